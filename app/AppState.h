@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+#include <memory>
+
+// The program-wide state, one per run. Every field starts empty.
+struct AppState
+{
+    std::shared_ptr<Database> Conn;
+    QString CompName;
+    QString LoginUser;
+    QString DsnName;
+    QString ServerName;
+    QString UserId;
+    QString DbPassword;
+    QString DataBaseName;
+    QString LoginOk;
+    QString SelectedVid;
+    QString LoginType;
+};
+
+AppState &appState();
+
+// Opens a new shared connection from the settings and puts it in Conn. On failure the
+// operator is shown the driver's text and the program ends; the result is then false and
+// the caller must stop at once.
+bool OpenConnection();
+
+// True when an "HH:MM" text holds an hour of at most 23 and a minute of at most 59.
+bool ValidTime(const QString &text);

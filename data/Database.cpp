@@ -1,0 +1,222 @@
+#include "Database.h"
+
+#include <QAtomicInt>
+#include "ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+// The embedded database keeps dates as ISO text, so that they sort and compare with
+// between on every platform.
+QVariant bindable(const QVariant &value, Dialect::Kind kind)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        // A null QString would reach the server as NULL; an empty box is an empty text.
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+    case QMetaType::QDate:
+        if (kind == Dialect::SQLite && !value.isNull())
+            return value.toDate().toString(Qt::ISODate);
+        return value;
+    case QMetaType::QDateTime:
+        if (kind == Dialect::SQLite && !value.isNull())
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return value;
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+QString describe(const QSqlError &error)
+{
+    const QString server = error.databaseText().trimmed();
+    return server.isEmpty() ? error.driverText().trimmed() : server;
+}
+
+ConnectionTarget ConnectionTarget::fromConnectionString(const QString &connectionString, const QString &dataBaseName)
+{
+    ConnectionTarget t;
+    t.dataBaseName = dataBaseName;
+    static const QString dsnKey = QStringLiteral("dsn=");
+    static const QString uidKey = QStringLiteral(";uid=");
+    static const QString pwdKey = QStringLiteral(";password=");
+    QString rest = connectionString;
+    if (rest.startsWith(dsnKey, Qt::CaseInsensitive))
+        rest = rest.mid(dsnKey.size());
+    const int uid = rest.indexOf(uidKey, 0, Qt::CaseInsensitive);
+    if (uid < 0) {
+        t.dsn = rest;
+        return t;
+    }
+    t.dsn = rest.left(uid);
+    rest = rest.mid(uid + uidKey.size());
+    const int pwd = rest.indexOf(pwdKey, 0, Qt::CaseInsensitive);
+    if (pwd < 0) {
+        t.userId = rest;
+        return t;
+    }
+    t.userId = rest.left(pwd);
+    t.password = rest.mid(pwd + pwdKey.size());
+    return t;
+}
+
+Database::Database(const QString &name, Dialect dialect) : m_name(name), m_dialect(dialect) {}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+std::unique_ptr<Database> Database::openEmbeddedFile(const QString &path, bool create)
+{
+    if (!create && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("The database file %1 does not exist.").arg(QDir::toNativeSeparators(path)));
+    const QString name = QStringLiteral("frontgate-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            const QString text = describe(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(text);
+        }
+    }
+    std::unique_ptr<Database> result(new Database(name, Dialect(Dialect::SQLite)));
+    // Several desks may share the file; wait for a writer instead of failing at once.
+    result->execute(QStringLiteral("pragma busy_timeout = 5000"));
+    return result;
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionTarget &target)
+{
+    if (target.dsn.isEmpty())
+        return openEmbeddedFile(embeddedDatabasePath(target.dataBaseName), false);
+
+    const QString name = QStringLiteral("frontgate-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    Dialect dialect(Dialect::SqlServer);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        // Qt builds "DSN=<name>;UID=…;PWD=…" from these itself.
+        db.setDatabaseName(target.dsn);
+        db.setUserName(target.userId);
+        db.setPassword(target.password);
+        if (!db.open()) {
+            const QString text = describe(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(text);
+        }
+        dialect = detectDialect(db);
+    }
+    return std::unique_ptr<Database>(new Database(name, dialect));
+}
+
+Dialect Database::detectDialect(QSqlDatabase &db)
+{
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("select version()")) && probe.next()
+        && probe.value(0).toString().contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return Dialect(Dialect::PostgreSQL);
+    return Dialect(Dialect::SqlServer);
+}
+
+ResultSet Database::query(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(describe(q.lastError()));
+    for (const QVariant &v : values)
+        q.addBindValue(bindable(v, m_dialect.kind()));
+    if (!q.exec())
+        throw DbError(describe(q.lastError()));
+    const QSqlRecord record = q.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    if (q.lastError().isValid())
+        throw DbError(describe(q.lastError()));
+    return ResultSet(columns, rows);
+}
+
+int Database::execute(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(describe(q.lastError()));
+    for (const QVariant &v : values)
+        q.addBindValue(bindable(v, m_dialect.kind()));
+    if (!q.exec())
+        throw DbError(describe(q.lastError()));
+    return q.numRowsAffected();
+}
+
+void Database::emptyTable(const QString &table)
+{
+    execute(m_dialect.emptyTable(table));
+}
+
+void Database::beginTransaction()
+{
+    QSqlDatabase db = handle();
+    if (!db.transaction())
+        throw DbError(describe(db.lastError()));
+}
+
+void Database::commit()
+{
+    QSqlDatabase db = handle();
+    if (!db.commit())
+        throw DbError(describe(db.lastError()));
+}
+
+void Database::rollback()
+{
+    handle().rollback();
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "DbError.h"
+#include "Dialect.h"
+#include "ResultSet.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
+#include <memory>
+
+// Where a connection goes: the pieces of "dsn=…;uid=…;password=…" plus the database name
+// that selects the embedded file when the data source is empty.
+struct ConnectionTarget
+{
+    QString dsn;
+    QString userId;
+    QString password;
+    QString dataBaseName;
+
+    // Splits a connection string of the form "dsn=D;uid=U;password=P". The password is the
+    // rest of the text, so it may itself hold ';'.
+    static ConnectionTarget fromConnectionString(const QString &connectionString, const QString &dataBaseName);
+};
+
+// One open connection. Every statement takes its values as bound parameters; SQL text is
+// always fixed text of the program.
+class Database
+{
+public:
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the embedded database file when target.dsn is empty, otherwise the ODBC data
+    // source. Throws DbError with the driver's description.
+    static std::unique_ptr<Database> open(const ConnectionTarget &target);
+
+    // Opens (creating when missing) an embedded database file.
+    static std::unique_ptr<Database> openEmbeddedFile(const QString &path, bool create);
+
+    const Dialect &dialect() const { return m_dialect; }
+    QString connectionName() const { return m_name; }
+    QSqlDatabase handle() const;
+
+    // Runs a query and fetches every row. Throws DbError.
+    ResultSet query(const QString &sql, const QVariantList &values = {});
+
+    // Runs a statement that returns no rows; gives the number of rows it touched. Throws DbError.
+    int execute(const QString &sql, const QVariantList &values = {});
+
+    // Empties a scratch table in the dialect's way.
+    void emptyTable(const QString &table);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+private:
+    Database(const QString &name, Dialect dialect);
+    static Dialect detectDialect(QSqlDatabase &db);
+
+    QString m_name;
+    Dialect m_dialect;
+};
+
+// Rolls the transaction back unless commit() was reached, so a failing step leaves nothing
+// half-written.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Text of a QSqlError as the operator should see it: the server's or driver's message.
+QString describe(const class QSqlError &error);

@@ -1,0 +1,300 @@
+#include "Dialect.h"
+
+namespace {
+
+enum class Type { Text, Date, DateTime, Int, Bytes };
+
+struct Column
+{
+    const char *name;
+    Type type;
+    int length = 0; // longest text the column holds
+    const char *key = nullptr; // "primary key" / "unique", when the program relies on it
+};
+
+struct Table
+{
+    const char *name;
+    std::initializer_list<Column> columns;
+};
+
+// Visit columns shared by the visit table and the pass scratch table.
+const Table kTables[] = {
+    {"tblvisitormaster",
+     {{"vid", Type::Text, 12, "primary key"},
+      {"ddate", Type::Date},
+      {"cvid", Type::Int},
+      {"company", Type::Text, 50},
+      {"Dept", Type::Text, 3},
+      {"paycode", Type::Text, 10},
+      {"empcode", Type::Text, 10},
+      {"vname", Type::Text, 25},
+      {"vaddress", Type::Text, 50},
+      {"phoneno", Type::Text, 15},
+      {"extno", Type::Text, 5},
+      {"floor", Type::Text, 20},
+      {"intime", Type::DateTime},
+      {"outtime", Type::DateTime},
+      {"purpose", Type::Text, 20},
+      {"remarks", Type::Text, 150},
+      {"path", Type::Text, 255},
+      {"CompanyName", Type::Text, 100},
+      {"MaterialDeclared", Type::Text, 100},
+      {"VisitorType", Type::Text, 100},
+      {"AccessCarNo", Type::Text, 50},
+      {"ExpiryDate", Type::DateTime},
+      {"EmployeeName", Type::Text, 100},
+      {"IDType", Type::Text, 100},
+      {"IDNO", Type::Text, 100}}},
+    {"visitortemp",
+     {{"vid", Type::Text, 12},
+      {"ddate", Type::Date},
+      {"cvid", Type::Int},
+      {"company", Type::Text, 50},
+      {"Dept", Type::Text, 30},
+      {"empname", Type::Text, 25},
+      {"empcode", Type::Text, 10},
+      {"vname", Type::Text, 25},
+      {"vaddress", Type::Text, 50},
+      {"phoneno", Type::Text, 15},
+      {"extno", Type::Text, 5},
+      {"floor", Type::Text, 20},
+      {"intime", Type::DateTime},
+      {"outtime", Type::DateTime},
+      {"purpose", Type::Text, 20},
+      {"remarks", Type::Text, 150},
+      {"path", Type::Text, 255},
+      {"spare", Type::Text, 255},
+      {"VisitorType", Type::Text, 100},
+      {"AccessCarNo", Type::Text, 50},
+      {"MaterialDeclared", Type::Text, 100},
+      {"ExpiryDate", Type::DateTime},
+      {"EmployeeName", Type::Text, 100},
+      {"CompanyName", Type::Text, 100},
+      {"IDType", Type::Text, 100},
+      {"IDNO", Type::Text, 100}}},
+    {"visitorimg", {{"Vid", Type::Text, 12}, {"Image", Type::Bytes}}},
+    {"tblDefaulterMaster",
+     {{"vid", Type::Text, 12, "unique"}, {"defaulter", Type::Text, 1}, {"Remarks", Type::Text, 255}}},
+    {"tblemployee",
+     {{"Paycode", Type::Text, 10, "primary key"},
+      {"EmpName", Type::Text, 25},
+      {"Active", Type::Text, 1},
+      {"CompanyCode", Type::Text, 3},
+      {"Departmentcode", Type::Text, 3},
+      {"Designation", Type::Text, 25},
+      {"Floor", Type::Text, 20},
+      {"Telephone", Type::Text, 15},
+      {"Extno", Type::Text, 5},
+      {"E_mail", Type::Text, 50}}},
+    {"tbldepartment",
+     {{"departmentcode", Type::Text, 3, "primary key"},
+      {"departmentname", Type::Text, 30},
+      {"Email_id", Type::Text, 30},
+      {"sendmail", Type::Text, 1}}},
+    {"tblCompany", {{"CompanyCode", Type::Text, 3, "primary key"}, {"CompanyName", Type::Text, 25}}},
+    {"tblVisitorType", {{"VisitorType", Type::Text, 100}}},
+    {"tblUser",
+     {{"User_R", Type::Text, 25, "primary key"},
+      {"Pass", Type::Text, 25},
+      {"Master", Type::Text, 1},
+      {"VisitorIn", Type::Text, 1},
+      {"VisitorOut", Type::Text, 1},
+      {"Report", Type::Text, 1},
+      {"MachineAccess", Type::Text, 1},
+      {"Company", Type::Text, 1},
+      {"Department", Type::Text, 1},
+      {"VisitorType", Type::Text, 1},
+      {"IsUser", Type::Text, 1}}},
+};
+
+// Look-ups that run on every keystroke or on every save.
+const char *const kIndexes[][3] = {
+    {"ix_visit_vname", "tblvisitormaster", "vname"},
+    {"ix_visit_phoneno", "tblvisitormaster", "phoneno"},
+    {"ix_visit_ddate", "tblvisitormaster", "ddate"},
+    {"ix_visit_paycode", "tblvisitormaster", "paycode"},
+    {"ix_visit_dept", "tblvisitormaster", "Dept"},
+    {"ix_dept_name", "tbldepartment", "departmentname"},
+    {"ix_emp_name", "tblemployee", "EmpName"},
+    {"ix_emp_dept", "tblemployee", "Departmentcode"},
+    {"ix_img_vid", "visitorimg", "Vid"},
+};
+
+QString columnType(Dialect::Kind kind, const Column &c)
+{
+    const QString name = QString::fromLatin1(c.name);
+    switch (c.type) {
+    case Type::Text:
+        switch (kind) {
+        case Dialect::SQLite:
+            return QStringLiteral("text collate nocase check (length(%1) <= %2)").arg(name).arg(c.length);
+        case Dialect::PostgreSQL:
+            return QStringLiteral("citext check (char_length(%1) <= %2)").arg(name).arg(c.length);
+        case Dialect::SqlServer:
+            return QStringLiteral("nvarchar(%1) collate Latin1_General_CI_AS").arg(c.length);
+        }
+        break;
+    case Type::Date:
+        return kind == Dialect::SqlServer ? QStringLiteral("datetime") : QStringLiteral("date");
+    case Type::DateTime:
+        return kind == Dialect::PostgreSQL ? QStringLiteral("timestamp") : QStringLiteral("datetime");
+    case Type::Int:
+        return QStringLiteral("integer");
+    case Type::Bytes:
+        switch (kind) {
+        case Dialect::SQLite:
+            return QStringLiteral("blob");
+        case Dialect::PostgreSQL:
+            return QStringLiteral("bytea");
+        case Dialect::SqlServer:
+            return QStringLiteral("varbinary(max)");
+        }
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString Dialect::name() const
+{
+    switch (m_kind) {
+    case SQLite:
+        return QStringLiteral("SQLite");
+    case PostgreSQL:
+        return QStringLiteral("PostgreSQL");
+    case SqlServer:
+        return QStringLiteral("SQL Server");
+    }
+    return {};
+}
+
+QStringList Dialect::createBaseTables() const
+{
+    QStringList statements;
+    if (m_kind == PostgreSQL)
+        statements << QStringLiteral("create extension if not exists citext");
+    for (const Table &table : kTables) {
+        QStringList columns;
+        for (const Column &c : table.columns) {
+            QString def = QString::fromLatin1(c.name) + QLatin1Char(' ') + columnType(m_kind, c);
+            if (c.key)
+                def += QLatin1Char(' ') + QString::fromLatin1(c.key);
+            columns << def;
+        }
+        statements << QStringLiteral("create table %1 (%2)")
+                          .arg(QString::fromLatin1(table.name), columns.join(QStringLiteral(", ")));
+    }
+    for (const auto &ix : kIndexes)
+        statements << QStringLiteral("create index %1 on %2 (%3)")
+                          .arg(QString::fromLatin1(ix[0]), QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2]));
+    return statements;
+}
+
+QString Dialect::emptyTable(const QString &table) const
+{
+    // SQLite has no truncate; its delete without a condition is optimised the same way.
+    if (m_kind == SQLite)
+        return QStringLiteral("delete from ") + table;
+    return QStringLiteral("truncate table ") + table;
+}
+
+QStringList Dialect::upgradeStatements() const
+{
+    switch (m_kind) {
+    case SqlServer:
+        return {
+            QStringLiteral("Alter Table tblVisitorMaster Add CompanyName nvarchar(100),MaterialDeclared nvarchar(100),VisitorType nvarchar(50),AccessCarNo nvarchar(50)"),
+            QStringLiteral("Alter Table tblVisitorMaster Add ExpiryDate DateTime"),
+            QStringLiteral("Create table tblCompany (CompanyCode char(3),CompanyName nvarchar(25))"),
+            QStringLiteral("Alter Table VisitorTemp Add VisitorType nvarchar(50),AccessCarNo nvarchar(50),MaterialDeclared nvarchar(50)"),
+            QStringLiteral("Alter Table VisitorTemp Add ExpiryDate DateTime"),
+            QStringLiteral("Alter Table tblVisitorMaster Add EmployeeName nvarchar(100)"),
+            QStringLiteral("Alter Table VisitorTemp Add EmployeeName nvarchar(100)"),
+            QStringLiteral("Create table tblVisitorType (VisitorType nvarchar(25))"),
+            QStringLiteral("Alter Table tblVisitorType alter column VisitorType nvarchar(100)"),
+            QStringLiteral("Alter Table tblVisitorMaster alter column VisitorType nvarchar(100)"),
+            QStringLiteral("Alter Table VisitorTemp alter column VisitorType nvarchar(100)"),
+            QStringLiteral("Alter table VisitorTemp Add CompanyName Nvarchar(100)"),
+            QStringLiteral("Alter table tblVisitorMaster Add IDType nvarchar(100), IDNO nvarchar(100)"),
+            QStringLiteral("Alter table visitorTemp Add IDType nvarchar(100), IDNO nvarchar(100)"),
+            QStringLiteral("Alter taBle visitortemp alter column MaterialDeclared nvarchar(100)"),
+            QStringLiteral("Alter Table tblUser add Company char(1), Department char(1), VisitorType char(1), IsUser Char(1)"),
+            QStringLiteral("Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
+        };
+    case PostgreSQL:
+        // One statement per step, as on SQL Server: a multi-column add is all or nothing.
+        return {
+            QStringLiteral("alter table tblVisitorMaster add CompanyName citext, add MaterialDeclared citext, add VisitorType citext, add AccessCarNo citext"),
+            QStringLiteral("alter table tblVisitorMaster add ExpiryDate timestamp"),
+            QStringLiteral("create table tblCompany (CompanyCode citext, CompanyName citext check (char_length(CompanyName) <= 25))"),
+            QStringLiteral("alter table VisitorTemp add VisitorType citext, add AccessCarNo citext, add MaterialDeclared citext"),
+            QStringLiteral("alter table VisitorTemp add ExpiryDate timestamp"),
+            QStringLiteral("alter table tblVisitorMaster add EmployeeName citext"),
+            QStringLiteral("alter table VisitorTemp add EmployeeName citext"),
+            QStringLiteral("create table tblVisitorType (VisitorType citext)"),
+            QStringLiteral("alter table VisitorTemp add CompanyName citext"),
+            QStringLiteral("alter table tblVisitorMaster add IDType citext, add IDNO citext"),
+            QStringLiteral("alter table visitorTemp add IDType citext, add IDNO citext"),
+            QStringLiteral("alter table tblUser add Company citext, add Department citext, add VisitorType citext, add IsUser citext"),
+            QStringLiteral("update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
+        };
+    case SQLite:
+        // SQLite adds one column per statement; text columns here have no fixed width to widen.
+        return {
+            QStringLiteral("alter table tblVisitorMaster add CompanyName text collate nocase"),
+            QStringLiteral("alter table tblVisitorMaster add MaterialDeclared text collate nocase"),
+            QStringLiteral("alter table tblVisitorMaster add VisitorType text collate nocase"),
+            QStringLiteral("alter table tblVisitorMaster add AccessCarNo text collate nocase"),
+            QStringLiteral("alter table tblVisitorMaster add ExpiryDate datetime"),
+            QStringLiteral("create table tblCompany (CompanyCode text collate nocase, CompanyName text collate nocase check (length(CompanyName) <= 25))"),
+            QStringLiteral("alter table VisitorTemp add VisitorType text collate nocase"),
+            QStringLiteral("alter table VisitorTemp add AccessCarNo text collate nocase"),
+            QStringLiteral("alter table VisitorTemp add MaterialDeclared text collate nocase"),
+            QStringLiteral("alter table VisitorTemp add ExpiryDate datetime"),
+            QStringLiteral("alter table tblVisitorMaster add EmployeeName text collate nocase"),
+            QStringLiteral("alter table VisitorTemp add EmployeeName text collate nocase"),
+            QStringLiteral("create table tblVisitorType (VisitorType text collate nocase)"),
+            QStringLiteral("alter table VisitorTemp add CompanyName text collate nocase"),
+            QStringLiteral("alter table tblVisitorMaster add IDType text collate nocase"),
+            QStringLiteral("alter table tblVisitorMaster add IDNO text collate nocase"),
+            QStringLiteral("alter table visitorTemp add IDType text collate nocase"),
+            QStringLiteral("alter table visitorTemp add IDNO text collate nocase"),
+            QStringLiteral("alter table tblUser add Company text collate nocase"),
+            QStringLiteral("alter table tblUser add Department text collate nocase"),
+            QStringLiteral("alter table tblUser add VisitorType text collate nocase"),
+            QStringLiteral("alter table tblUser add IsUser text collate nocase"),
+            QStringLiteral("update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
+        };
+    }
+    return {};
+}
+
+QStringList Dialect::alreadyDoneFragments() const
+{
+    switch (m_kind) {
+    case SqlServer:
+        return {QStringLiteral("There is already an object named "),
+                QStringLiteral("olumn names in each table must be uniqu"),
+                QStringLiteral("already has a primary key defined on it")};
+    case PostgreSQL:
+        return {QStringLiteral("already exists")};
+    case SQLite:
+        return {QStringLiteral("already exists"), QStringLiteral("duplicate column name")};
+    }
+    return {};
+}
+
+QString Dialect::databaseExistsQuery() const
+{
+    switch (m_kind) {
+    case SqlServer:
+        return QStringLiteral("Select Name from sysDatabases where Name = ?");
+    case PostgreSQL:
+        return QStringLiteral("select datname from pg_database where datname = ?");
+    case SQLite:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// A result set fetched whole: its row count is known at once and the current row can move
+// both ways. Fields are found by case-insensitive name or by zero-based position.
+class ResultSet
+{
+public:
+    ResultSet() = default;
+    ResultSet(QStringList columns, QVector<QVector<QVariant>> rows);
+
+    int recordCount() const { return int(m_rows.size()); }
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList &columns() const { return m_columns; }
+    const QVector<QVariant> &row(int index) const { return m_rows.at(index); }
+
+    // True for an empty set, and after moving past the last row.
+    bool eof() const { return m_position >= recordCount(); }
+    bool bof() const { return m_position < 0 || recordCount() == 0; }
+    void moveFirst() { m_position = 0; }
+    void moveNext();
+    void movePrevious();
+    int absolutePosition() const { return eof() || bof() ? 0 : m_position + 1; } // 1-based
+    void setAbsolutePosition(int position);
+
+    // Column index for a name, compared without regard to capitals; -1 when missing.
+    int columnIndex(const QString &name) const;
+
+    // Field of the current row; an invalid QVariant for a missing column or no current row.
+    QVariant value(const QString &name) const;
+    QVariant value(int column) const;
+    bool isNull(const QString &name) const { return isNullValue(value(name)); }
+
+    // Convenience readers that tolerate how each driver hands values back.
+    QString text(const QString &name) const { return toText(value(name)); }
+    QString text(int column) const { return toText(value(column)); }
+    QDate date(const QString &name) const { return toDate(value(name)); }
+    QDateTime dateTime(const QString &name) const { return toDateTime(value(name)); }
+    QByteArray bytes(const QString &name) const { return value(name).toByteArray(); }
+
+    // Orders the rows by one column, as text without regard to capitals or by number/date.
+    void sort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
+
+    static bool isNullValue(const QVariant &v);
+    static QString toText(const QVariant &v);
+    static QDate toDate(const QVariant &v);
+    static QDateTime toDateTime(const QVariant &v);
+
+private:
+    QStringList m_columns;
+    QVector<QVector<QVariant>> m_rows;
+    int m_position = 0;
+};

@@ -1,0 +1,79 @@
+#include "TestDesk.h"
+
+#include "ProgramFolder.h"
+#include "Schema.h"
+
+#include <QDir>
+
+QString TestDesk::postgresDsn()
+{
+    return qEnvironmentVariable("FRONTGATE_TEST_PG_DSN");
+}
+
+QStringList TestDesk::backends()
+{
+    QStringList result{QStringLiteral("sqlite")};
+    if (!postgresDsn().isEmpty())
+        result << QStringLiteral("postgres");
+    else if (qEnvironmentVariable("FRONTGATE_TEST_PG_REQUIRED") == QLatin1String("1"))
+        qFatal("FRONTGATE_TEST_PG_REQUIRED is set but no PostgreSQL data source was given");
+    return result;
+}
+
+void TestDesk::addBackendColumn()
+{
+    QTest::addColumn<QString>("backend");
+}
+
+void TestDesk::addBackendRows()
+{
+    addBackendColumn();
+    for (const QString &b : backends())
+        QTest::newRow(qPrintable(b)) << b;
+}
+
+TestDesk::TestDesk(const QString &backend, bool seedDemo)
+{
+    qputenv("FRONTGATE_HOME", m_home.path().toLocal8Bit());
+    QDir home(m_home.path());
+    for (const char *folder : {"DataBase", "Photo", "Report"})
+        home.mkpath(QString::fromLatin1(folder));
+
+    appState() = AppState();
+    setOperator(&m_operator);
+    AppState &s = appState();
+    m_postgres = backend == QLatin1String("postgres");
+    if (m_postgres) {
+        s.DsnName = postgresDsn();
+        s.UserId = qEnvironmentVariable("FRONTGATE_TEST_PG_UID");
+        s.DbPassword = qEnvironmentVariable("FRONTGATE_TEST_PG_PWD");
+        s.DataBaseName = qEnvironmentVariable("FRONTGATE_TEST_PG_DATABASE");
+        if (!OpenConnection())
+            qFatal("cannot reach the test PostgreSQL: %s", qPrintable(m_operator.lastText()));
+        // Every case starts from empty tables.
+        db().execute(QStringLiteral("drop schema if exists public cascade"));
+        db().execute(QStringLiteral("create schema public"));
+    } else {
+        s.DataBaseName = QStringLiteral("FrontgateTest");
+        Database::openEmbeddedFile(embeddedDatabasePath(s.DataBaseName), true); // an empty file
+        if (!OpenConnection())
+            qFatal("cannot open the embedded test database: %s", qPrintable(m_operator.lastText()));
+    }
+    Schema::createBaseTables(db());
+    if (seedDemo)
+        Schema::seedDemo(db());
+    s.CompName.clear();
+    m_operator.clear();
+}
+
+TestDesk::~TestDesk()
+{
+    appState() = AppState();
+    setOperator(nullptr);
+}
+
+int TestDesk::count(const QString &sql, const QVariantList &values)
+{
+    ResultSet rs = db().query(sql, values);
+    return rs.recordCount();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AppState.h"
+#include "ScriptedOperator.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// A desk for one test case: its own program folder (FRONTGATE_HOME), a fresh database on the
+// chosen backend with the base tables, the settings in AppState pointing at it, and a
+// scripted operator in place of message boxes.
+//
+// Backends: "sqlite" always; "postgres" when the test command has started a throwaway
+// PostgreSQL and named its ODBC data source in FRONTGATE_TEST_PG_DSN.
+class TestDesk
+{
+public:
+    explicit TestDesk(const QString &backend, bool seedDemo = false);
+    ~TestDesk();
+
+    // Adds the "backend" column and one row per available backend, named "<backend>" or
+    // "<backend>: <caseName>" for tables of cases.
+    static void addBackendColumn();
+    static void addBackendRows();
+    static QStringList backends();
+
+    // The ODBC data source of the test server, or empty when none was started.
+    static QString postgresDsn();
+
+    Database &db() { return *appState().Conn; }
+    ScriptedOperator &oper() { return m_operator; }
+    QString home() const { return m_home.path(); }
+    bool isPostgres() const { return m_postgres; }
+
+    // A count of rows for a statement with bound values, for checking what was stored.
+    int count(const QString &sql, const QVariantList &values = {});
+
+private:
+    QTemporaryDir m_home;
+    ScriptedOperator m_operator;
+    bool m_postgres = false;
+};

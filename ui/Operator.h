@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Everything a window says to or asks of the operator goes through here, so that tests can
+// script the answers and read back what was shown, word for word.
+class Operator
+{
+public:
+    enum class Icon { None, Information, Critical, Question, Warning };
+    enum class Buttons { Ok, YesNo };
+    enum class Answer { Ok, Yes, No };
+
+    static const QString &title(); // "KV Visitors Management System"
+
+    virtual ~Operator() = default;
+
+    virtual Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons) = 0;
+
+    // Runs a window modally and gives its result code.
+    virtual int runModal(QDialog *dialog) = 0;
+
+    // Shows a file-open dialog; an empty result means the operator cancelled.
+    virtual QString pickFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter) = 0;
+
+    // Ends the program at once. The caller returns right after: in tests the process goes on.
+    virtual void endProgram(int exitCode) = 0;
+
+    // Conveniences over message().
+    void inform(QWidget *parent, const QString &text, Icon icon = Icon::Information)
+    {
+        message(parent, text, icon, Buttons::Ok);
+    }
+    bool askYesNo(QWidget *parent, const QString &text, Icon icon = Icon::Question)
+    {
+        return message(parent, text, icon, Buttons::YesNo) == Answer::Yes;
+    }
+};
+
+// The operator of this run. Set once at start-up (the real one) or by each test.
+Operator &op();
+void setOperator(Operator *implementation);

@@ -1,0 +1,57 @@
+#include "ScriptedOperator.h"
+
+#include <QDialog>
+#include <QTimer>
+
+QStringList ScriptedOperator::texts() const
+{
+    QStringList result;
+    for (const Shown &s : m_shown)
+        result << s.text;
+    return result;
+}
+
+void ScriptedOperator::clear()
+{
+    m_shown.clear();
+    m_answers.clear();
+    m_modalHandlers.clear();
+    m_files.clear();
+    m_modalWindows.clear();
+    m_unanswered = 0;
+    m_ended = false;
+    m_exitCode = 0;
+}
+
+Operator::Answer ScriptedOperator::message(QWidget *, const QString &text, Icon icon, Buttons buttons)
+{
+    m_shown << Shown{title(), text, icon, buttons};
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    if (m_answers.isEmpty()) {
+        ++m_unanswered;
+        return Answer::No;
+    }
+    return m_answers.dequeue();
+}
+
+int ScriptedOperator::runModal(QDialog *dialog)
+{
+    m_modalWindows << dialog->objectName();
+    if (m_modalHandlers.isEmpty())
+        return QDialog::Rejected;
+    auto handler = m_modalHandlers.dequeue();
+    QTimer::singleShot(0, dialog, [dialog, handler] { handler(dialog); });
+    return dialog->exec();
+}
+
+QString ScriptedOperator::pickFile(QWidget *, const QString &, const QString &, const QString &)
+{
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
+}
+
+void ScriptedOperator::endProgram(int exitCode)
+{
+    m_ended = true;
+    m_exitCode = exitCode;
+}
