@@ -1,0 +1,39 @@
+#include "ProgramSetup.h"
+
+#include "DbError.h"
+#include "ProgramFolder.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+
+QString defaultDataBaseName()
+{
+    return QStringLiteral("Frontgate");
+}
+
+QString prepareDemoFolder()
+{
+    QDir home(programFolder());
+    for (const char *folder : {"Photo", "Report", "DataBase"}) {
+        if (!home.mkpath(QString::fromLatin1(folder)))
+            return QStringLiteral("Cannot create the folder %1.").arg(home.filePath(QString::fromLatin1(folder)));
+    }
+    const QString config = home.filePath(QStringLiteral("Config.ini"));
+    if (!QFile::exists(config)) {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("Cannot write %1.").arg(config);
+        // Empty data source: the embedded database; login type 0: Server.
+        file.write(QStringLiteral("\r\n\r\n\r\n\r\n%1\r\n0\r\n").arg(defaultDataBaseName()).toLatin1());
+    }
+    const QString database = embeddedDatabasePath(defaultDataBaseName());
+    if (!QFile::exists(database)) {
+        try {
+            Schema::createEmbeddedDatabase(database, true);
+        } catch (const DbError &e) {
+            return e.description();
+        }
+    }
+    return {};
+}
