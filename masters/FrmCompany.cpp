@@ -1,0 +1,137 @@
+#include "FrmCompany.h"
+
+#include "Database.h"
+
+#include <QLineEdit>
+
+namespace {
+const QString EnterCode = QStringLiteral("Please Enter Company Code");
+const QString EnterName = QStringLiteral(" Please Enter Company Name");
+const QString CodeExists = QStringLiteral("Depatrment Code Already Exist");
+const QString Saved = QStringLiteral("Company Details Saved SuccessFully");
+const QString PickForEdit = QStringLiteral("Please Select Company Code. From Grid");
+// The box takes more than the table keeps; say so before the server refuses it.
+constexpr int NameColumnLength = 25;
+const QString NameTooLong = QStringLiteral("Company Name Can Not Be Longer Than %1 Characters").arg(NameColumnLength);
+
+MasterWindow::Setup companySetup()
+{
+    MasterWindow::Setup s;
+    s.title = QStringLiteral("Company Master");
+    s.gridName = QStringLiteral("DataGrdUser");
+    s.gridAccessibleName = QStringLiteral("Companies");
+    s.firstOptionName = QStringLiteral("OptDeptCode");
+    s.firstOptionCaption = QStringLiteral("Com Code");
+    s.secondOptionName = QStringLiteral("optdeptname");
+    s.secondOptionCaption = QStringLiteral("Com Name");
+    s.searchBoxEnabled = false; // the list always holds every company
+    s.searchButtonVisible = false;
+    s.gridCaptions = {QStringLiteral("Dept. Code"), QStringLiteral("Dept. Name")};
+    s.gridWidthsTwips = {700, 2000};
+    return s;
+}
+} // namespace
+
+FrmCompany::FrmCompany(QWidget *parent)
+    : MasterWindow(companySetup(), parent)
+{
+    setObjectName(QStringLiteral("FrmCompany"));
+    txtdeptcode = new QLineEdit(this);
+    txtdeptcode->setObjectName(QStringLiteral("txtdeptcode"));
+    txtdeptcode->setMaxLength(3);
+    txtdeptname = new QLineEdit(this);
+    txtdeptname->setObjectName(QStringLiteral("txtdeptname"));
+    txtdeptname->setMaxLength(100);
+    addField(QStringLiteral("Company Code"), txtdeptcode);
+    addField(QStringLiteral("Company Name"), txtdeptname);
+    finishSetup();
+}
+
+QWidget *FrmCompany::codeBox() const
+{
+    return txtdeptcode;
+}
+
+QString FrmCompany::listStatement(bool firstOption) const
+{
+    return firstOption ? QStringLiteral(" select * from tblCompany where CompanyCode like ?")
+                       : QStringLiteral(" select * from tblCompany where CompanyName like ?");
+}
+
+void FrmCompany::Text_Clear()
+{
+    txtsearch->clear();
+    txtdeptcode->clear();
+    txtdeptname->clear();
+}
+
+void FrmCompany::FILL_TEXT()
+{
+    ResultSet row = conn().query(QStringLiteral("select * from tblCompany where CompanyCode=?"),
+                                 {gridRows().text(QStringLiteral("CompanyCode")).trimmed()});
+    if (row.eof())
+        return;
+    txtdeptcode->setText(row.text(QStringLiteral("CompanyCode")));
+    txtdeptname->setText(row.text(QStringLiteral("CompanyName")));
+}
+
+bool FrmCompany::nameFits()
+{
+    if (txtdeptname->text().trimmed().size() <= NameColumnLength)
+        return true;
+    info(NameTooLong);
+    txtdeptname->setFocus();
+    return false;
+}
+
+void FrmCompany::saveNew()
+{
+    if (txtdeptcode->text().isEmpty()) {
+        info(EnterCode);
+        txtdeptcode->setFocus();
+        return;
+    }
+    if (txtdeptname->text().isEmpty()) {
+        info(EnterName);
+        txtdeptname->setFocus();
+        return;
+    }
+    if (!nameFits())
+        return;
+    try {
+        if (conn().query(QStringLiteral("select * from tblCompany where CompanyCode=?"), {txtdeptcode->text()}).recordCount() > 0) {
+            info(CodeExists);
+            return;
+        }
+        conn().execute(QStringLiteral("Insert into tblCompany(CompanyCode,CompanyName) values(?,?) "),
+                       {txtdeptcode->text().trimmed(), txtdeptname->text().trimmed()});
+    } catch (const DbError &e) {
+        reportFailure(e);
+        return;
+    }
+    info(Saved);
+    cancel();
+}
+
+void FrmCompany::saveEdit()
+{
+    if (txtdeptcode->text().isEmpty()) {
+        info(PickForEdit);
+        return;
+    }
+    if (txtdeptname->text().isEmpty()) {
+        info(EnterName);
+        txtdeptname->setFocus();
+        return;
+    }
+    if (!nameFits())
+        return;
+    try {
+        conn().execute(QStringLiteral("update tblCompany set  CompanyName =?  where CompanyCode=?"),
+                       {txtdeptname->text().trimmed(), txtdeptcode->text().trimmed()});
+    } catch (const DbError &e) {
+        reportFailure(e);
+        return;
+    }
+    cancel();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "MasterWindow.h"
+
+class QLineEdit;
+
+// The company master: company codes and names. The first company names the organisation.
+// Companies are added and renamed, never removed.
+class FrmCompany : public MasterWindow
+{
+    Q_OBJECT
+
+public:
+    explicit FrmCompany(QWidget *parent = nullptr);
+
+protected:
+    void Text_Clear() override;
+    void FILL_TEXT() override;
+    QString listStatement(bool firstOption) const override;
+    QWidget *codeBox() const override;
+    void saveNew() override;
+    void saveEdit() override;
+
+private:
+    bool nameFits();
+
+    QLineEdit *txtdeptcode;
+    QLineEdit *txtdeptname;
+};

@@ -1,0 +1,136 @@
+#include "frmVisitorType.h"
+
+#include "AppState.h"
+#include "KeyFilters.h"
+#include "Operator.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace {
+const QString EnterType = QStringLiteral("Please enter Visitor Type");
+const QString Saved = QStringLiteral("Record Saved");
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+frmVisitorType::frmVisitorType(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmVisitorType"));
+    setWindowTitle(QStringLiteral("Visitor Type"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    LvwType = new QTreeWidget(this);
+    LvwType->setObjectName(QStringLiteral("LvwType"));
+    LvwType->setAccessibleName(QStringLiteral("Visitor types"));
+    LvwType->setRootIsDecorated(false);
+    LvwType->setColumnCount(2);
+    LvwType->setHeaderLabels({QString(), QStringLiteral("Type")});
+    LvwType->setColumnWidth(0, twipsToPixels(this, 500));
+    LvwType->setColumnWidth(1, twipsToPixels(this, 7000));
+    LvwType->setMinimumSize(twipsToPixels(this, 7500) + 24, 260);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setMaxLength(60);
+    auto *label = new QLabel(QStringLiteral("Visitor Type"), this);
+    label->setBuddy(Text1);
+
+    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"));
+    cmdRemove = makeButton(this, "cmdRemove", QStringLiteral("&Remove"));
+    CmdClose = makeButton(this, "CmdClose", QStringLiteral("C&lose"));
+    connect(cmdAdd, &QPushButton::clicked, this, &frmVisitorType::add);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmVisitorType::removeTicked);
+    connect(CmdClose, &QPushButton::clicked, this, &QDialog::close);
+
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(label);
+    entry->addWidget(Text1, 1);
+    entry->addWidget(cmdAdd);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdRemove);
+    buttons->addWidget(CmdClose);
+
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(entry);
+    root->addWidget(LvwType, 1);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(Text1, cmdAdd);
+    setTabOrder(cmdAdd, LvwType);
+    setTabOrder(LvwType, cmdRemove);
+    setTabOrder(cmdRemove, CmdClose);
+
+    Fill_List();
+}
+
+void frmVisitorType::showEvent(QShowEvent *event)
+{
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void frmVisitorType::Fill_List()
+{
+    LvwType->clear();
+    try {
+        ResultSet types = appState().Conn->query(QStringLiteral("Select * from tblVisitorType"));
+        for (; !types.eof(); types.moveNext()) {
+            auto *item = new QTreeWidgetItem(LvwType);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+            item->setText(1, types.text(QStringLiteral("VisitorType")));
+        }
+    } catch (const DbError &e) {
+        op().inform(this, e.description(), Operator::Icon::Information);
+    }
+}
+
+void frmVisitorType::add()
+{
+    const QString type = Text1->text().trimmed();
+    if (type.isEmpty()) {
+        op().inform(this, EnterType, Operator::Icon::None);
+        Text1->setFocus();
+        return;
+    }
+    try {
+        appState().Conn->execute(QStringLiteral("insert into tblVisitorType values(?)"), {type});
+    } catch (const DbError &e) {
+        op().inform(this, e.description(), Operator::Icon::Information);
+        return;
+    }
+    op().inform(this, Saved, Operator::Icon::None);
+    Fill_List();
+}
+
+void frmVisitorType::removeTicked()
+{
+    try {
+        for (int i = 0; i < LvwType->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = LvwType->topLevelItem(i);
+            if (item->checkState(0) == Qt::Checked)
+                appState().Conn->execute(QStringLiteral("Delete from tblVisitorType where VisitorType = ?"), {item->text(1).trimmed()});
+        }
+    } catch (const DbError &e) {
+        op().inform(this, e.description(), Operator::Icon::Information);
+    }
+    Fill_List();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// The list of visitor types: types are added one at a time and removed by ticking them.
+class frmVisitorType : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmVisitorType(QWidget *parent = nullptr);
+
+    void Fill_List();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void add();
+    void removeTicked();
+
+    QTreeWidget *LvwType;
+    QLineEdit *Text1;
+    QPushButton *cmdAdd;
+    QPushButton *cmdRemove;
+    QPushButton *CmdClose;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ScriptedOperator.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// Operator's hands for the master windows: finds controls by name, types, clicks, picks rows.
+namespace drive {
+
+template <class T> T *child(QWidget *window, const char *name)
+{
+    T *w = window->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+inline void click(QWidget *window, const char *name)
+{
+    QPushButton *b = child<QPushButton>(window, name);
+    QVERIFY2(b->isEnabled() && b->isVisible(), name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Moves into the box (as the Tab key would, without selecting) and types.
+inline void type(QWidget *window, const char *name, const QString &text)
+{
+    QLineEdit *box = child<QLineEdit>(window, name);
+    box->setFocus();
+    QTest::keyClicks(box, text);
+}
+
+// Empties a box the way an operator does: select all, then delete.
+inline void erase(QWidget *window, const char *name)
+{
+    QLineEdit *box = child<QLineEdit>(window, name);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+}
+
+inline QString text(QWidget *window, const char *name)
+{
+    return child<QLineEdit>(window, name)->text();
+}
+
+// Every value of one column of a grid, top to bottom.
+inline QStringList column(QAbstractItemView *grid, int col)
+{
+    QStringList values;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        values << grid->model()->index(r, col).data().toString();
+    return values;
+}
+
+// The row whose first column reads key, or -1.
+inline int rowOf(QAbstractItemView *grid, const QString &key, int col = 0)
+{
+    return column(grid, col).indexOf(key);
+}
+
+inline void clickRow(QAbstractItemView *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+inline QString focusName()
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+inline void showActive(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+inline const ScriptedOperator::Shown &last(ScriptedOperator &oper)
+{
+    if (oper.shown().isEmpty())
+        qFatal("nothing was shown");
+    return oper.shown().last();
+}
+
+} // namespace drive

@@ -1,0 +1,150 @@
+#include "FrmCompany.h"
+#include "TestDesk.h"
+#include "WindowDriver.h"
+
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace drive;
+using Icon = Operator::Icon;
+
+class TestCompany : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QTableView *grid(FrmCompany &w) { return child<QTableView>(&w, "DataGrdUser"); }
+
+private Q_SLOTS:
+    void windowAsCreated()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        FrmCompany w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Company Master"));
+        QVERIFY(child<QPushButton>(&w, "CmdSearch")->isHidden());
+        QVERIFY(!child<QLineEdit>(&w, "txtsearch")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&w, "txtdeptcode")->maxLength(), 3);
+        QCOMPARE(child<QLineEdit>(&w, "txtdeptname")->maxLength(), 100);
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QCOMPARE(grid(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Dept. Code"));
+        QCOMPARE(grid(w)->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dept. Name"));
+        QVERIFY(!child<QLineEdit>(&w, "txtdeptname")->isEnabled());
+    }
+
+    void addAndRename_data() { TestDesk::addBackendRows(); }
+    void addAndRename()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        FrmCompany w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        QCOMPARE(focusName(), QStringLiteral("txtdeptcode"));
+        type(&w, "txtdeptcode", "002");
+        type(&w, "txtdeptname", " Second Works ");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Company Details Saved SuccessFully"});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '002' and CompanyName = 'Second Works'"), 1);
+        QCOMPARE(grid(w)->model()->rowCount(), 2);
+        QCOMPARE(w.Mode, QString());
+
+        click(&w, "CmdEdit");
+        QVERIFY(child<QLineEdit>(&w, "txtsearch")->isVisible());
+        QVERIFY(!child<QLineEdit>(&w, "txtsearch")->isEnabled());
+        QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
+        QCOMPARE(grid(w)->model()->rowCount(), 2); // the list cannot be narrowed
+        clickRow(grid(w), rowOf(grid(w), "001"));
+        QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Frontgate Demo Works"));
+        QVERIFY(!child<QLineEdit>(&w, "txtdeptcode")->isEnabled());
+        erase(&w, "txtdeptname");
+        type(&w, "txtdeptname", "Frontgate Works");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '001' and CompanyName = 'Frontgate Works'"), 1);
+        QCOMPARE(w.Mode, QString());
+    }
+
+    void refusals_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString tooLong = "Company Name Can Not Be Longer Than 25 Characters";
+        const QString name26 = QString(26, QLatin1Char('n'));
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
+            row("new without code") << "CmdNew" << "" << "Works" << "Please Enter Company Code" << "txtdeptcode";
+            row("new without name") << "CmdNew" << "002" << "" << " Please Enter Company Name" << "txtdeptname";
+            row("new with existing code") << "CmdNew" << "001" << "Works" << "Depatrment Code Already Exist" << "CmdSave";
+            row("new with too long a name") << "CmdNew" << "002" << name26 << tooLong << "txtdeptname";
+            row("edit before picking") << "CmdEdit" << "" << "" << "Please Select Company Code. From Grid" << "CmdSave";
+            row("edit with name emptied") << "CmdEdit" << "001" << "" << " Please Enter Company Name" << "txtdeptname";
+            row("edit to too long a name") << "CmdEdit" << "001" << name26 << tooLong << "txtdeptname";
+        }
+    }
+    void refusals()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, button);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        TestDesk desk(backend, true);
+        FrmCompany w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        if (button == "CmdEdit") {
+            if (!code.isEmpty()) {
+                clickRow(grid(w), rowOf(grid(w), code));
+                erase(&w, "txtdeptname");
+            }
+        } else {
+            type(&w, "txtdeptcode", code);
+        }
+        type(&w, "txtdeptname", name);
+        const QString mode = w.Mode;
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(focusName(), focus);
+        QCOMPARE(w.Mode, mode);
+        QCOMPARE(text(&w, "txtdeptname"), name);
+        QCOMPARE(desk.count("select * from tblCompany"), 1);
+        QCOMPARE(desk.count("select * from tblCompany where CompanyName = 'Frontgate Demo Works'"), 1);
+    }
+
+    void cancelFromEveryMode_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("new") << "CmdNew";
+        QTest::newRow("edit") << "CmdEdit";
+    }
+    void cancelFromEveryMode()
+    {
+        QFETCH(QString, button);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        FrmCompany w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        if (button == "CmdNew")
+            type(&w, "txtdeptcode", "009");
+        else
+            clickRow(grid(w), 0);
+        click(&w, "CmdCancel");
+        QCOMPARE(w.Mode, QString());
+        QCOMPARE(text(&w, "txtdeptcode"), QString());
+        QCOMPARE(text(&w, "txtdeptname"), QString());
+        QVERIFY(!child<QPushButton>(&w, "CmdCancel")->isEnabled());
+        QVERIFY(child<QWidget>(&w, "FrameOptions")->isHidden());
+        QVERIFY(child<QWidget>(&w, "txtsearch")->isHidden());
+    }
+};
+
+QTEST_MAIN(TestCompany)
+#include "tst_company.moc"

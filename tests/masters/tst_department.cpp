@@ -1,0 +1,320 @@
+#include "Frmdept.h"
+#include "TestDesk.h"
+#include "WindowDriver.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace drive;
+using Icon = Operator::Icon;
+
+class TestDepartment : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QTableView *grid(Frmdept &w) { return child<QTableView>(&w, "DataGrdUser"); }
+
+    static void pick(Frmdept &w, const QString &code)
+    {
+        const int row = rowOf(grid(w), code);
+        QVERIFY2(row >= 0, qPrintable(code));
+        clickRow(grid(w), row);
+    }
+
+    static void verifyIdle(Frmdept &w)
+    {
+        QCOMPARE(w.Mode, QString());
+        QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Save"));
+        QVERIFY(child<QPushButton>(&w, "CmdNew")->isEnabled());
+        QVERIFY(child<QPushButton>(&w, "CmdEdit")->isEnabled());
+        QVERIFY(child<QPushButton>(&w, "CmdSearch")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "CmdCancel")->isEnabled());
+        QVERIFY(child<QWidget>(&w, "FrameOptions")->isHidden());
+        QVERIFY(child<QWidget>(&w, "txtsearch")->isHidden());
+        QVERIFY(child<QWidget>(&w, "LblUsername")->isHidden());
+        for (const char *box : {"txtdeptcode", "txtdeptname", "txtdeptmail"}) {
+            QVERIFY2(!child<QLineEdit>(&w, box)->isEnabled(), box);
+            QVERIFY2(child<QLineEdit>(&w, box)->text().isEmpty(), box);
+        }
+    }
+
+private Q_SLOTS:
+    void windowAsCreated()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        Frmdept w;
+        QCOMPARE(w.objectName(), QStringLiteral("Frmdept"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Department"));
+        verifyIdle(w);
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QStringList captions;
+        for (int c = 0; c < 4; ++c)
+            captions << grid(w)->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, (QStringList{"Dept. Code", "Dept. Name", "Email Id", "Send Mail"}));
+        QVERIFY(grid(w)->editTriggers() == QAbstractItemView::NoEditTriggers);
+        QCOMPARE(child<QLineEdit>(&w, "txtdeptcode")->maxLength(), 3);
+        QCOMPARE(child<QLineEdit>(&w, "txtdeptname")->maxLength(), 30);
+        QCOMPARE(child<QLineEdit>(&w, "txtdeptmail")->maxLength(), 30);
+        QCOMPARE(child<QLineEdit>(&w, "txtsearch")->maxLength(), 33);
+        QVERIFY(child<QComboBox>(&w, "cbodeptmail")->isHidden());
+        QVERIFY(child<QRadioButton>(&w, "OptDeptCode")->isChecked());
+        QCOMPARE(child<QRadioButton>(&w, "optdeptname")->text(), QStringLiteral("Dept Name"));
+    }
+
+    void addEditDelete_data() { TestDesk::addBackendRows(); }
+    void addEditDelete()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        Frmdept w;
+        showActive(&w);
+
+        click(&w, "CmdNew");
+        QCOMPARE(focusName(), QStringLiteral("txtdeptcode"));
+        type(&w, "txtdeptcode", "SEC");
+        type(&w, "txtdeptname", "Security");
+        type(&w, "txtdeptmail", "gate@example.com");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Department Details Saved SuccessFully"});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = ? and departmentname = ? and Email_id = ? and sendmail = 'N'",
+                            {"SEC", "Security", "gate@example.com"}), 1);
+        verifyIdle(w);
+        QCOMPARE(grid(w)->model()->rowCount(), 5);
+
+        // An edited department keeps the send-mail flag it had.
+        desk.db().execute("update tbldepartment set sendmail = 'Y' where departmentcode = ?", {"SEC"});
+        click(&w, "CmdEdit");
+        QVERIFY(!child<QLineEdit>(&w, "txtdeptname")->isEnabled());
+        QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Deaprtment Code"));
+        pick(w, "SEC");
+        QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Security"));
+        QCOMPARE(child<QComboBox>(&w, "cbodeptmail")->currentText(), QStringLiteral("Yes"));
+        QVERIFY(!child<QLineEdit>(&w, "txtdeptcode")->isEnabled());
+        QVERIFY(child<QLineEdit>(&w, "txtdeptname")->isEnabled());
+        erase(&w, "txtdeptname");
+        type(&w, "txtdeptname", "  Gate Security ");
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().size() == 1); // no message after an update
+        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = ? and departmentname = ? and sendmail = 'Y'",
+                            {"SEC", "Gate Security"}), 1);
+        verifyIdle(w);
+
+        click(&w, "CmdSearch");
+        QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("Delete"));
+        QVERIFY(child<QWidget>(&w, "txtsearch")->isVisible());
+        pick(w, "SEC");
+        QVERIFY(child<QWidget>(&w, "txtsearch")->isHidden());
+        QVERIFY(!child<QLineEdit>(&w, "txtdeptname")->isEnabled());
+        QCOMPARE(focusName(), QStringLiteral("CmdSave"));
+        desk.oper().queueAnswer(Operator::Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(last(desk.oper()).text, QStringLiteral(" Are You Sure To Delete DEPARTMENT :- Gate Security"));
+        QCOMPARE(last(desk.oper()).icon, Icon::None);
+        QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
+        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = ?", {"SEC"}), 1);
+        verifyIdle(w);
+
+        click(&w, "CmdSearch");
+        pick(w, "SEC");
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = ?", {"SEC"}), 0);
+        verifyIdle(w);
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+    }
+
+    void refusals_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("focus");
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
+            row("new without code") << "CmdNew" << "" << "" << "Stores" << "Please Enter Department Code" << int(Icon::Information) << "txtdeptcode";
+            row("new without name") << "CmdNew" << "" << "STR" << "" << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            row("new with existing code") << "CmdNew" << "" << "ACC" << "Stores" << "Depatrment Code Already Exist" << int(Icon::Information) << "CmdSave";
+            row("edit before picking") << "CmdEdit" << "" << "" << "" << "Please Select Dept. From Grid" << int(Icon::Information) << "CmdSave";
+            row("edit with name emptied") << "CmdEdit" << "ACC" << "" << "" << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            row("delete before picking") << "CmdSearch" << "" << "" << "" << "Please Select Data From Grid For Deletion...." << int(Icon::None) << "CmdSave";
+            row("delete of a department in use") << "CmdSearch" << "ACC" << "" << "" << "There Are Some Related Data So U Could Not Delete...." << int(Icon::Critical) << "CmdSave";
+        }
+    }
+    void refusals()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, button);
+        QFETCH(QString, picked);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, focus);
+        TestDesk desk(backend, true);
+        Frmdept w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        const QString mode = w.Mode;
+        if (!picked.isEmpty())
+            pick(w, picked);
+        if (button == "CmdEdit" && !picked.isEmpty())
+            erase(&w, "txtdeptname");
+        type(&w, "txtdeptcode", code);
+        type(&w, "txtdeptname", name);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(int(last(desk.oper()).icon), icon);
+        QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::Ok);
+        QCOMPARE(focusName(), focus);
+        QCOMPARE(w.Mode, mode);
+        QCOMPARE(text(&w, "txtdeptcode"), picked.isEmpty() ? code : picked);
+        QCOMPARE(desk.count("select * from tbldepartment"), 4);
+        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = 'ACC' and departmentname = 'Accounts'"), 1);
+    }
+
+    void cancelFromEveryMode_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("new") << "CmdNew";
+        QTest::newRow("edit") << "CmdEdit";
+        QTest::newRow("delete") << "CmdSearch";
+    }
+    void cancelFromEveryMode()
+    {
+        QFETCH(QString, button);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        Frmdept w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        if (button == "CmdNew") {
+            type(&w, "txtdeptcode", "X1");
+            type(&w, "txtdeptname", "Typed");
+        } else {
+            QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
+            type(&w, "txtsearch", "Acc");
+            pick(w, "ACC");
+        }
+        click(&w, "CmdCancel");
+        verifyIdle(w);
+        QVERIFY(child<QRadioButton>(&w, "OptDeptCode")->isChecked());
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QCOMPARE(desk.count("select * from tbldepartment"), 4);
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    void searchNarrowsTheGrid_data() { TestDesk::addBackendRows(); }
+    void searchNarrowsTheGrid()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        desk.db().execute("insert into tbldepartment values (?, ?, ?, 'N')", {"1A", "Stores", ""});
+        desk.db().execute("insert into tbldepartment values (?, ?, ?, 'N')", {"12", "Stationery", ""});
+        Frmdept w;
+        showActive(&w);
+        QCOMPARE(grid(w)->model()->rowCount(), 6);
+        click(&w, "CmdEdit");
+        type(&w, "txtsearch", "1");
+        QCOMPARE(column(grid(w), 0).size(), 2);
+        QVERIFY(column(grid(w), 0).contains("1A") && column(grid(w), 0).contains("12"));
+        type(&w, "txtsearch", "2");
+        QCOMPARE(column(grid(w), 0), QStringList{"12"});
+        type(&w, "txtsearch", "x");
+        QCOMPARE(grid(w)->model()->rowCount(), 0);
+
+        QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Deaprtment Name"));
+        QCOMPARE(text(&w, "txtsearch"), QString());
+        QCOMPARE(grid(w)->model()->rowCount(), 6);
+        type(&w, "txtsearch", "st");
+        QCOMPARE(column(grid(w), 1).size(), 2);
+        // Narrowing after a pick leaves the picked fields alone.
+        pick(w, "12");
+        type(&w, "txtsearch", "o");
+        QCOMPARE(column(grid(w), 1), QStringList{"Stores"});
+        QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Stationery"));
+        QTest::mouseClick(child<QRadioButton>(&w, "OptDeptCode"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Deaprtment Code"));
+    }
+
+    void enterInTheGridPicksTheCurrentRow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("edit") << "CmdEdit";
+        QTest::newRow("delete") << "CmdSearch";
+    }
+    void enterInTheGridPicksTheCurrentRow()
+    {
+        QFETCH(QString, button);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        Frmdept w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        QTableView *g = grid(w);
+        g->setFocus();
+        const int row = rowOf(g, "HRD");
+        g->setCurrentIndex(g->model()->index(row, 0));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(text(&w, "txtdeptcode"), QStringLiteral("HRD"));
+        QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Human Resources"));
+        QCOMPARE(text(&w, "txtdeptmail"), QStringLiteral("hr@example.com"));
+        QCOMPARE(child<QLineEdit>(&w, "txtdeptname")->isEnabled(), button == "CmdEdit");
+        QCOMPARE(child<QWidget>(&w, "txtsearch")->isVisible(), button == "CmdEdit");
+    }
+
+    void apostropheCannotBeTyped()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        Frmdept w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "txtdeptname", "O'Brien's");
+        QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("OBriens"));
+    }
+
+    void blankNameIsStoredEmpty()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        Frmdept w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "txtdeptcode", "BLK");
+        type(&w, "txtdeptname", "   ");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().lastText(), QStringLiteral("Department Details Saved SuccessFully"));
+        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = 'BLK' and departmentname = ''"), 1);
+    }
+
+    // A statement the server refuses is shown with the server's words, and no success follows.
+    void refusedInsertIsReported_data() { TestDesk::addBackendRows(); }
+    void refusedInsertIsReported()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        Frmdept w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "txtdeptcode", "LNG");
+        type(&w, "txtdeptname", "Name");
+        desk.db().execute("drop table tbldepartment");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY(!desk.oper().lastText().isEmpty());
+        QVERIFY(desk.oper().lastText().contains("tbldepartment", Qt::CaseInsensitive));
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(w.Mode, QStringLiteral("New"));
+        QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Name"));
+    }
+};
+
+QTEST_MAIN(TestDepartment)
+#include "tst_department.moc"

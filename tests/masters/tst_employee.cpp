@@ -1,0 +1,352 @@
+#include "TestDesk.h"
+#include "WindowDriver.h"
+#include "frmEmpMaster.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace drive;
+using Icon = Operator::Icon;
+
+class TestEmployee : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QTableView *grid(frmEmpMaster &w) { return child<QTableView>(&w, "datagrduser"); }
+    static QListWidget *suggestions(frmEmpMaster &w) { return child<QListWidget>(&w, "DataDept"); }
+
+    static int paycodeColumn(frmEmpMaster &w)
+    {
+        for (int c = 0; c < grid(w)->model()->columnCount(); ++c) {
+            if (grid(w)->model()->headerData(c, Qt::Horizontal).toString().compare("paycode", Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return -1;
+    }
+
+    static void pick(frmEmpMaster &w, const QString &paycode)
+    {
+        const int row = rowOf(grid(w), paycode, paycodeColumn(w));
+        QVERIFY2(row >= 0, qPrintable(paycode));
+        clickRow(grid(w), row);
+    }
+
+    static void addVisit(TestDesk &desk, const QString &paycode)
+    {
+        desk.db().execute("insert into tblvisitormaster (vid, ddate, cvid, paycode, vname, intime) values (?, ?, ?, ?, ?, ?)",
+                          {"V1212261", QDate(2026, 12, 12), 1, paycode, "Visitor", QDateTime(QDate(2026, 12, 12), QTime(10, 0))});
+    }
+
+    static void fillNew(frmEmpMaster &w, const QString &paycode, const QString &name, const QString &dept)
+    {
+        type(&w, "TxtPaycode", paycode);
+        type(&w, "txtEname", name);
+        type(&w, "txtDept", dept);
+    }
+
+private Q_SLOTS:
+    void windowAsCreated()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmEmpMaster w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Employee Entry"));
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QVERIFY(paycodeColumn(w) >= 0); // headed by the column names
+        QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
+        QVERIFY(suggestions(w)->isHidden());
+        QStringList floors;
+        for (int i = 0; i < child<QComboBox>(&w, "cbofloor")->count(); ++i)
+            floors << child<QComboBox>(&w, "cbofloor")->itemText(i);
+        QCOMPARE(floors.size(), 10);
+        QCOMPARE(floors.at(7), QStringLiteral("Eight Floor"));
+        const QList<QPair<const char *, int>> limits{{"TxtPaycode", 10}, {"txtEname", 25}, {"txtDesignation", 25}, {"txtDept", 30},
+                                                     {"txtPhoneNo", 15}, {"txtextention", 5}, {"txtemailid", 50}, {"txtsearch", 33}};
+        for (const auto &[name, length] : limits)
+            QCOMPARE(child<QLineEdit>(&w, name)->maxLength(), length);
+    }
+
+    void addEditDelete_data() { TestDesk::addBackendRows(); }
+    void addEditDelete()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        frmEmpMaster w;
+        showActive(&w);
+
+        click(&w, "CmdNew");
+        QCOMPARE(focusName(), QStringLiteral("cboActive"));
+        type(&w, "TxtPaycode", "E010");
+        type(&w, "txtEname", "Nina Das");
+        type(&w, "txtDesignation", "Clerk");
+        type(&w, "txtDept", "Ac");
+        QCOMPARE(suggestions(w)->count(), 1);
+        QTest::keyClick(child<QLineEdit>(&w, "txtDept"), Qt::Key_Return);
+        QCOMPARE(text(&w, "txtDept"), QStringLiteral("Accounts"));
+        QVERIFY(suggestions(w)->isHidden());
+        QComboBox *floor = child<QComboBox>(&w, "cbofloor");
+        floor->setFocus();
+        QTest::keyClick(floor, Qt::Key_Down);
+        QTest::keyClick(floor, Qt::Key_Down);
+        QCOMPARE(floor->currentText(), QStringLiteral("Third Floor"));
+        type(&w, "txtPhoneNo", "555 0101");
+        type(&w, "txtextention", "4010");
+        type(&w, "txtemailid", "nina@example.com");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Employee Details Saved SuccessFully"});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(desk.count("select * from tblemployee where Active = 'Y' and Paycode = 'E010' and EmpName = 'Nina Das' and CompanyCode = ' '"
+                            " and Departmentcode = 'ACC' and Designation = 'Clerk' and Floor = 'Third Floor' and Telephone = '555 0101'"
+                            " and Extno = '4010' and E_mail = 'nina@example.com'"), 1);
+        QCOMPARE(w.Mode, QString());
+
+        desk.db().execute("update tblemployee set CompanyCode = '001' where Paycode = 'E010'");
+        click(&w, "CmdEdit");
+        QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Employee Name"));
+        pick(w, "E010");
+        QVERIFY(suggestions(w)->isHidden()); // filling the fields looks nothing up
+        QCOMPARE(text(&w, "txtDept"), QStringLiteral("Accounts"));
+        QCOMPARE(floor->currentText(), QStringLiteral("Third Floor"));
+        QVERIFY(!child<QLineEdit>(&w, "TxtPaycode")->isEnabled());
+        QComboBox *active = child<QComboBox>(&w, "cboActive");
+        active->setFocus();
+        QTest::keyClick(active, Qt::Key_Down);
+        erase(&w, "txtDept");
+        type(&w, "txtDept", " Production");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().shown().size(), 1); // the update says nothing
+        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010' and Active = 'N' and Departmentcode = 'PRD' and CompanyCode = '001'"), 1);
+
+        click(&w, "CmdSearch");
+        QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Delete"));
+        pick(w, "E010");
+        QCOMPARE(focusName(), QStringLiteral("CmdSave"));
+        desk.oper().queueAnswer(Operator::Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().lastText(), QStringLiteral(" Are You Sure To Delete USER .:- Nina Das"));
+        QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
+        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 1);
+        QCOMPARE(w.Mode, QString());
+        click(&w, "CmdSearch");
+        pick(w, "E010");
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 0);
+    }
+
+    void refusals_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("paycode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("focus");
+        const QString noDept = "Department Name You Have Enterd is Not Exist In Department Master ";
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
+            row("no paycode") << "CmdNew" << "" << "Nina" << "Accounts" << "Please Enter The Employee Code ..." << int(Icon::Critical) << "TxtPaycode";
+            row("no name") << "CmdNew" << "E010" << "" << "Accounts" << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+            row("no department") << "CmdNew" << "E010" << "Nina" << "" << "Please Enter The Department Name ..." << int(Icon::Critical) << "txtDept";
+            row("paycode exists") << "CmdNew" << "E001" << "Nina" << "Accounts" << " Employee Code or Name already Exist E001 or Asha Menon  "
+                                  << int(Icon::Information) << "CmdSave";
+            row("name exists") << "CmdNew" << "E010" << "Rahul Verma" << "Accounts" << " Employee Code or Name already Exist E002 or Rahul Verma  "
+                               << int(Icon::Information) << "CmdSave";
+            row("unknown department") << "CmdNew" << "E010" << "Nina" << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            row("department with a leading blank") << "CmdNew" << "E010" << "Nina" << " Accounts" << noDept << int(Icon::Information) << "CmdSave";
+            row("edit to an unknown department") << "CmdEdit" << "" << "" << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            row("edit with name emptied") << "CmdEdit" << "" << "" << "" << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+            row("delete of an employee with visits") << "CmdSearch" << "" << "" << "" << "There Are Some Related Data So U Could Not Delete...."
+                                                     << int(Icon::Critical) << "CmdSave";
+        }
+    }
+    void refusals()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, button);
+        QFETCH(QString, paycode);
+        QFETCH(QString, name);
+        QFETCH(QString, dept);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, focus);
+        TestDesk desk(backend, true);
+        addVisit(desk, "E003");
+        frmEmpMaster w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        if (button == "CmdNew") {
+            fillNew(w, paycode, name, dept);
+        } else {
+            pick(w, "E003");
+            if (button == "CmdEdit") {
+                erase(&w, "txtDept");
+                type(&w, "txtDept", dept);
+                if (name.isEmpty() && dept.isEmpty()) {
+                    type(&w, "txtDept", "Accounts");
+                    erase(&w, "txtEname");
+                }
+            }
+        }
+        const QString mode = w.Mode;
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(int(last(desk.oper()).icon), icon);
+        QCOMPARE(focusName(), focus);
+        QCOMPARE(w.Mode, mode);
+        QCOMPARE(desk.count("select * from tblemployee"), 4);
+        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E003' and EmpName = 'Meera Iyer' and Departmentcode = 'HRD'"), 1);
+    }
+
+    void editTrimsTheDepartmentName_data() { TestDesk::addBackendRows(); }
+    void editTrimsTheDepartmentName()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        frmEmpMaster w;
+        showActive(&w);
+        click(&w, "CmdEdit");
+        type(&w, "txtsearch", "Meera");
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        pick(w, "E003");
+        erase(&w, "txtEname");
+        type(&w, "txtEname", "Rahul Verma"); // an edited name may equal another employee's
+        erase(&w, "txtDept");
+        type(&w, "txtDept", " Accounts ");
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E003' and EmpName = 'Rahul Verma' and Departmentcode = 'ACC'"), 1);
+    }
+
+    void departmentSuggestions()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmEmpMaster w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        QLineEdit *dept = child<QLineEdit>(&w, "txtDept");
+        type(&w, "txtDept", "A");
+        QListWidget *list = suggestions(w);
+        QVERIFY(list->isVisible());
+        QStringList offered;
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"Accounts", "Administration"}));
+        QVERIFY(list->geometry().top() >= dept->mapTo(&w, QPoint(0, dept->height())).y());
+
+        const auto rowOfName = [list](const char *name) { return list->row(list->findItems(name, Qt::MatchExactly).first()); };
+        const auto centre = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+        // A double click arrives as a click followed by the double-click event.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(rowOfName("Administration")));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre(rowOfName("Administration")));
+        QCOMPARE(dept->text(), QStringLiteral("Administration"));
+        QVERIFY(list->isHidden());
+
+        erase(&w, "txtDept");
+        type(&w, "txtDept", "A");
+        QTest::keyClick(dept, Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("DataDept"));
+        QTRY_VERIFY(!list->visualItemRect(list->item(0)).isEmpty()); // the refilled list is laid out
+        // Far enough in time from the double click above not to be taken for a third click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(rowOfName("Accounts")));
+        QCOMPARE(dept->text(), QStringLiteral("Accounts"));
+        QVERIFY(list->isVisible()); // a single click keeps the list open
+        list->setCurrentRow(rowOfName("Administration"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(dept->text(), QStringLiteral("Administration"));
+        QVERIFY(list->isHidden());
+
+        erase(&w, "txtDept");
+        type(&w, "txtDept", "H");
+        QVERIFY(list->isVisible());
+        type(&w, "txtDept", "x");
+        QVERIFY(list->isHidden()); // nothing begins with "Hx"
+        erase(&w, "txtDept");
+        type(&w, "txtDept", "P");
+        child<QComboBox>(&w, "cbofloor")->setFocus();
+        QVERIFY(list->isHidden());
+    }
+
+    void deleteWithoutPickAsksWithEmptyName()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmEmpMaster w;
+        showActive(&w);
+        click(&w, "CmdSearch");
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{" Are You Sure To Delete USER .:- "});
+        QCOMPARE(desk.count("select * from tblemployee"), 4);
+        QCOMPARE(w.Mode, QString());
+    }
+
+    void cancelFromEveryModeKeepsTheOption_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("new") << "CmdNew";
+        QTest::newRow("edit") << "CmdEdit";
+        QTest::newRow("delete") << "CmdSearch";
+    }
+    void cancelFromEveryModeKeepsTheOption()
+    {
+        QFETCH(QString, button);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmEmpMaster w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        if (button == "CmdNew") {
+            type(&w, "TxtPaycode", "E099");
+            type(&w, "txtDept", "A");
+        } else {
+            QTest::mouseClick(child<QRadioButton>(&w, "Optpaycode"), Qt::LeftButton);
+            QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Employee Paycode"));
+            type(&w, "txtsearch", "E00");
+            pick(w, "E002");
+        }
+        click(&w, "CmdCancel");
+        QCOMPARE(w.Mode, QString());
+        QCOMPARE(child<QRadioButton>(&w, "Optpaycode")->isChecked(), button != "CmdNew");
+        QVERIFY(child<QWidget>(&w, "FrameOptions")->isHidden());
+        QVERIFY(child<QWidget>(&w, "LblUsername")->isHidden());
+        QVERIFY(suggestions(w)->isHidden());
+        QCOMPARE(text(&w, "TxtPaycode"), QString());
+        QCOMPARE(text(&w, "txtDept"), QString());
+        QVERIFY(!child<QLineEdit>(&w, "txtEname")->isEnabled());
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
+        QCOMPARE(desk.count("select * from tblemployee"), 4);
+    }
+
+    void refusedInsertIsReported_data() { TestDesk::addBackendRows(); }
+    void refusedInsertIsReported()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        frmEmpMaster w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        fillNew(w, "E010", "Nina", "Accounts");
+        // A value longer than its column reaches the server.
+        child<QLineEdit>(&w, "txtDesignation")->setMaxLength(40);
+        type(&w, "txtDesignation", QString(30, QLatin1Char('d')));
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY(desk.oper().lastText() != "Employee Details Saved SuccessFully");
+        QVERIFY(!desk.oper().lastText().isEmpty());
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(w.Mode, QStringLiteral("New"));
+        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 0);
+    }
+};
+
+QTEST_MAIN(TestEmployee)
+#include "tst_employee.moc"

@@ -1,0 +1,123 @@
+#include "TestDesk.h"
+#include "WindowDriver.h"
+#include "frmVisitorType.h"
+
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace drive;
+using Icon = Operator::Icon;
+
+class TestVisitorType : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList listed(frmVisitorType &w)
+    {
+        QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
+        QStringList types;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            types << list->topLevelItem(i)->text(1);
+        return types;
+    }
+
+    static void tick(frmVisitorType &w, const QString &type)
+    {
+        QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->text(1) == type) {
+                list->setFocus();
+                list->setCurrentItem(list->topLevelItem(i), 0);
+                QTest::keyClick(list, Qt::Key_Space);
+                QCOMPARE(list->topLevelItem(i)->checkState(0), Qt::Checked);
+            }
+        }
+    }
+
+    static QStringList stored(TestDesk &desk)
+    {
+        ResultSet rs = desk.db().query("Select * from tblVisitorType");
+        QStringList types;
+        for (; !rs.eof(); rs.moveNext())
+            types << rs.text(0);
+        return types;
+    }
+
+private Q_SLOTS:
+    void windowAsCreated()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmVisitorType w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Visitor Type"));
+        QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
+        QCOMPARE(list->columnCount(), 2);
+        QCOMPARE(list->headerItem()->text(0), QString());
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Type"));
+        QCOMPARE(listed(w), stored(desk));
+        QCOMPARE(listed(w).size(), 4);
+        QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        QCOMPARE(child<QLineEdit>(&w, "Text1")->maxLength(), 60);
+    }
+
+    void blankTypeIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "    ";
+    }
+    void blankTypeIsRefused()
+    {
+        QFETCH(QString, typed);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmVisitorType w;
+        showActive(&w);
+        type(&w, "Text1", typed);
+        click(&w, "cmdAdd");
+        QCOMPARE(desk.oper().texts(), QStringList{"Please enter Visitor Type"});
+        QCOMPARE(last(desk.oper()).icon, Icon::None);
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QCOMPARE(stored(desk).size(), 4);
+    }
+
+    void addAndRemove_data() { TestDesk::addBackendRows(); }
+    void addAndRemove()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        frmVisitorType w;
+        showActive(&w);
+        type(&w, "Text1", "  Courier  ");
+        click(&w, "cmdAdd");
+        QCOMPARE(desk.oper().texts(), QStringList{"Record Saved"});
+        QCOMPARE(last(desk.oper()).icon, Icon::None);
+        QVERIFY(stored(desk).contains("Courier"));
+        QVERIFY(listed(w).contains("Courier"));
+        QCOMPARE(text(&w, "Text1"), QStringLiteral("  Courier  "));
+        click(&w, "cmdAdd"); // the same type can go in twice
+        QCOMPARE(stored(desk).count("Courier"), 2);
+
+        erase(&w, "Text1");
+        type(&w, "Text1", "O'Neil Family");
+        click(&w, "cmdAdd");
+        QVERIFY(stored(desk).contains("O'Neil Family"));
+
+        desk.oper().clear();
+        tick(w, "Courier");
+        tick(w, "O'Neil Family");
+        tick(w, "Vendor");
+        click(&w, "cmdRemove");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(stored(desk).size(), 3);
+        QVERIFY(!stored(desk).contains("Courier"));
+        QVERIFY(!stored(desk).contains("Vendor"));
+        QCOMPARE(listed(w), stored(desk));
+        QCOMPARE(child<QTreeWidget>(&w, "LvwType")->columnCount(), 2);
+
+        click(&w, "cmdRemove"); // nothing ticked: only the list is rebuilt
+        QCOMPARE(stored(desk).size(), 3);
+    }
+};
+
+QTEST_MAIN(TestVisitorType)
+#include "tst_visitortype.moc"

@@ -1,0 +1,408 @@
+#include "FormChangePassword.h"
+#include "TestDesk.h"
+#include "frmUser.h"
+
+#include "../masters/WindowDriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTableView>
+#include <QtTest>
+
+using namespace drive;
+using Icon = Operator::Icon;
+
+namespace {
+const QStringList RightColumns{"Master", "VisitorIn", "VisitorOut", "Report", "MachineAccess", "Company", "Department", "VisitorType", "IsUser"};
+const QStringList CheckBoxes{"chkCompany", "chkDepartment", "chkVisitorType", "chkVisitor", "chkVisitorOut", "chkReport", "chkUser"};
+} // namespace
+
+class TestUsers : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QTableView *grid(frmUser &w) { return child<QTableView>(&w, "datagrduser"); }
+
+    static void pick(frmUser &w, const QString &user)
+    {
+        const int row = rowOf(grid(w), user);
+        QVERIFY2(row >= 0, qPrintable(user));
+        clickRow(grid(w), row);
+    }
+
+    // The nine rights of a user as one text, in table order: "YNNY…".
+    static QString rights(TestDesk &desk, const QString &user)
+    {
+        ResultSet rs = desk.db().query("select * from tblUser where User_R = ?", {user});
+        if (rs.eof())
+            return QStringLiteral("(no row)");
+        QString flags;
+        for (const QString &c : RightColumns)
+            flags += rs.text(c);
+        return flags;
+    }
+
+    static void addUser(TestDesk &desk, const QString &name, const QString &pass, const QString &flags)
+    {
+        QVariantList values{name, pass};
+        for (QChar f : flags)
+            values << QString(f);
+        desk.db().execute("insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, Company, Department, "
+                          "VisitorType, IsUser) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+    }
+
+    static void setTicks(frmUser &w, const QStringList &ticked)
+    {
+        for (const QString &name : CheckBoxes) {
+            QCheckBox *box = child<QCheckBox>(&w, qPrintable(name));
+            if (box->isChecked() != ticked.contains(name))
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        }
+    }
+
+private Q_SLOTS:
+    void windowAsCreated()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmUser w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("User Master"));
+        QVERIFY(child<QWidget>(&w, "chkEmployee")->isHidden());
+        QVERIFY(child<QWidget>(&w, "Optpaycode")->isHidden());
+        QCOMPARE(child<QLineEdit>(&w, "TxtPaycode")->maxLength(), 10);
+        QCOMPARE(child<QLineEdit>(&w, "txtEname")->maxLength(), 25);
+        QCOMPARE(child<QLineEdit>(&w, "txtEname")->echoMode(), QLineEdit::Normal);
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QCOMPARE(grid(w)->model()->headerData(1, Qt::Horizontal).toString().toLower(), QStringLiteral("pass"));
+        QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
+    }
+
+    // Which rights a new user gets from the ticked boxes.
+    void newUserRights_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("stored");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": visitor and report")) << b << QStringList{"chkVisitor", "chkReport"} << "YYNYYNNNN";
+            QTest::newRow(qPrintable(b + ": nothing ticked")) << b << QStringList{} << "YNNNYNNNN";
+            QTest::newRow(qPrintable(b + ": every box")) << b << CheckBoxes << "YYYYYYYYY";
+            QTest::newRow(qPrintable(b + ": masters only")) << b << QStringList{"chkCompany", "chkDepartment", "chkVisitorType"} << "YNNNYYYYN";
+        }
+    }
+    void newUserRights()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, ticked);
+        QFETCH(QString, stored);
+        TestDesk desk(backend, true);
+        frmUser w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "TxtPaycode", "clerk");
+        type(&w, "txtEname", " pw 1 ");
+        setTicks(w, ticked);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Employee Details Saved SuccessFully"});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(rights(desk, "clerk"), stored);
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'clerk' and Pass = ' pw 1 '"), 1); // as typed
+        QCOMPARE(w.Mode, QString());
+        QCOMPARE(grid(w)->model()->rowCount(), 2);
+    }
+
+    // An edited user keeps Master as loaded and always gets MachineAccess.
+    void editedUserRights_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("after");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": master off stays off")) << b << "NYYYNNNNN" << QStringList{"chkUser", "chkVisitor"} << "NYNNYNNNY";
+            QTest::newRow(qPrintable(b + ": master on stays on")) << b << "YNNNNNNNN" << CheckBoxes << "YYYYYYYYY";
+        }
+    }
+    void editedUserRights()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, before);
+        QFETCH(QStringList, ticked);
+        QFETCH(QString, after);
+        TestDesk desk(backend, true);
+        addUser(desk, "guard", "gate", before);
+        frmUser w;
+        showActive(&w);
+        click(&w, "CmdEdit");
+        QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Employee Name"));
+        type(&w, "txtsearch", "gu");
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        pick(w, "guard");
+        QCOMPARE(text(&w, "txtEname"), QStringLiteral("gate"));
+        QCOMPARE(child<QCheckBox>(&w, "chkVisitor")->isChecked(), before.at(1) == 'Y');
+        QVERIFY(!child<QLineEdit>(&w, "TxtPaycode")->isEnabled());
+        setTicks(w, ticked);
+        erase(&w, "txtEname");
+        type(&w, "txtEname", "newgate");
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(rights(desk, "guard"), after);
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'newgate'"), 1);
+        QCOMPARE(desk.count("select * from tblUser"), 2);
+        QCOMPARE(w.Mode, QString());
+    }
+
+    void refusals_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("focus");
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
+            row("new without name") << "CmdNew" << "" << "pw" << "Please Enter The User Name ..." << int(Icon::Critical) << "TxtPaycode";
+            row("new without password") << "CmdNew" << "clerk" << "" << "Please Enter The User Password ..." << int(Icon::Critical) << "txtEname";
+            row("new with existing name") << "CmdNew" << "ADMIN" << "pw" << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
+            row("edit before picking") << "CmdEdit" << "" << "" << "Please Enter The Employee Code ..." << int(Icon::Critical) << "CmdSave";
+            row("edit with password emptied") << "CmdEdit" << "Admin" << "" << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+        }
+    }
+    void refusals()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, button);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, focus);
+        TestDesk desk(backend, true);
+        frmUser w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        if (button == "CmdNew") {
+            type(&w, "TxtPaycode", user);
+            type(&w, "txtEname", password);
+        } else if (!user.isEmpty()) {
+            pick(w, user);
+            erase(&w, "txtEname");
+        }
+        const QString mode = w.Mode;
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(int(last(desk.oper()).icon), icon);
+        QCOMPARE(focusName(), focus);
+        QCOMPARE(w.Mode, mode);
+        QCOMPARE(desk.count("select * from tblUser"), 1);
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = 'admin'"), 1);
+    }
+
+    void fiveUsersAreTheLimit()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        for (int i = 1; i <= 3; ++i)
+            addUser(desk, QStringLiteral("user%1").arg(i), "pw", "YNNNYNNNN");
+        frmUser w;
+        showActive(&w);
+        click(&w, "CmdNew"); // four users: one more may come
+        QCOMPARE(w.Mode, QStringLiteral("New"));
+        type(&w, "TxtPaycode", "user4");
+        type(&w, "txtEname", "pw");
+        click(&w, "CmdSave");
+        desk.oper().clear();
+        click(&w, "CmdNew");
+        QCOMPARE(desk.oper().texts(), QStringList{"No More Users Can Be Created. Only 5 Users Are Allowed"});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(w.Mode, QString());
+        QVERIFY(!child<QLineEdit>(&w, "TxtPaycode")->isEnabled());
+        QVERIFY(child<QPushButton>(&w, "CmdNew")->isEnabled());
+    }
+
+    void deleteAsksFirst_data() { TestDesk::addBackendRows(); }
+    void deleteAsksFirst()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addUser(desk, "guard", "gate", "YYNNYNNNN");
+        frmUser w;
+        showActive(&w);
+        click(&w, "CmdSearch");
+        QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Delete"));
+        pick(w, "guard");
+        QCOMPARE(focusName(), QStringLiteral("CmdSave"));
+        QVERIFY(!child<QLineEdit>(&w, "txtEname")->isEnabled());
+        desk.oper().queueAnswer(Operator::Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().lastText(), QStringLiteral(" Are You Sure To Delete USER .:- guard"));
+        QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'guard'"), 1);
+        QCOMPARE(w.Mode, QString());
+
+        click(&w, "CmdSearch");
+        pick(w, "Admin"); // the logged-in user and Admin may go too
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin'"), 0);
+        QCOMPARE(w.Mode, QString());
+    }
+
+    void cancelFromEveryMode_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("new") << "CmdNew";
+        QTest::newRow("edit") << "CmdEdit";
+        QTest::newRow("delete") << "CmdSearch";
+    }
+    void cancelFromEveryMode()
+    {
+        QFETCH(QString, button);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        frmUser w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        if (button == "CmdNew")
+            type(&w, "TxtPaycode", "typed");
+        else
+            pick(w, "Admin");
+        click(&w, "CmdCancel");
+        QCOMPARE(w.Mode, QString());
+        QCOMPARE(text(&w, "TxtPaycode"), QString());
+        QVERIFY(!child<QCheckBox>(&w, "chkReport")->isChecked());
+        QVERIFY(!child<QCheckBox>(&w, "chkReport")->isEnabled());
+        QVERIFY(child<QWidget>(&w, "LblUsername")->isHidden());
+        QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Save"));
+        QCOMPARE(desk.count("select * from tblUser"), 1);
+    }
+
+    // The old row goes only when the new one is in: a refused insert leaves the user as he was.
+    void refusedEditKeepsTheUser_data() { TestDesk::addBackendRows(); }
+    void refusedEditKeepsTheUser()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addUser(desk, "guard", "gate", "YYNNYNNNN");
+        frmUser w;
+        showActive(&w);
+        click(&w, "CmdEdit");
+        pick(w, "guard");
+        erase(&w, "txtEname");
+        child<QLineEdit>(&w, "txtEname")->setMaxLength(40); // a longer password than the column holds
+        type(&w, "txtEname", QString(30, QLatin1Char('p')));
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY(!desk.oper().lastText().isEmpty());
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'gate'"), 1);
+        QCOMPARE(rights(desk, "guard"), QStringLiteral("YYNNYNNNN"));
+        QCOMPARE(w.Mode, QStringLiteral("Edit"));
+    }
+
+    // Change of the logged-in user's password.
+    void passwordRefusals_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("oldPass");
+        QTest::addColumn<QString>("newPass");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
+            row("all empty") << "" << "" << "" << "Please Enter Old password" << "txtOldPassword";
+            row("old of blanks") << "   " << "x" << "x" << "Please Enter Old password" << "txtOldPassword";
+            row("no new") << "admin" << "" << "x" << "Please Enter New password" << "txtNewPassword";
+            row("no confirm") << "admin" << "x" << " " << "Please Enter Confirm password" << "txtConfirmPassword";
+            row("confirm differs") << "admin" << "abc" << "abd" << "New Password and confirm Password are not same." << "txtConfirmPassword";
+            row("wrong old") << "admi" << "abc" << "abc" << "Old Password not matched with existing password." << "txtOldPassword";
+            row("another user's old") << "gate" << "abc" << "abc" << "Old Password not matched with existing password." << "txtOldPassword";
+        }
+    }
+    void passwordRefusals()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, oldPass);
+        QFETCH(QString, newPass);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        TestDesk desk(backend, true);
+        addUser(desk, "guard", "gate", "YYNNYNNNN");
+        appState().LoginUser = "Admin";
+        FormChangePassword w;
+        showActive(&w);
+        type(&w, "txtOldPassword", oldPass);
+        type(&w, "txtNewPassword", newPass);
+        type(&w, "txtConfirmPassword", confirm);
+        click(&w, "cmdChange");
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(last(desk.oper()).icon, Icon::None);
+        QCOMPARE(focusName(), focus);
+        QVERIFY(w.isVisible());
+        QCOMPARE(text(&w, "txtNewPassword"), newPass);
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = 'admin'"), 1);
+    }
+
+    void passwordChanged_data() { TestDesk::addBackendRows(); }
+    void passwordChanged()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addUser(desk, "guard", "admin", "YYNNYNNNN"); // the same password as Admin's
+        appState().LoginUser = "Admin";
+        FormChangePassword w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Change Password"));
+        QCOMPARE(child<QLineEdit>(&w, "txtNewPassword")->echoMode(), QLineEdit::Password);
+        showActive(&w);
+        type(&w, "txtOldPassword", "admin");
+        type(&w, "txtNewPassword", " s3cret ");
+        type(&w, "txtConfirmPassword", "s3cret");
+        click(&w, "cmdChange");
+        QCOMPARE(desk.oper().texts(), QStringList{"Password Changed Successfully"});
+        QCOMPARE(last(desk.oper()).icon, Icon::None);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = ' s3cret '"), 1);
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'admin'"), 1);
+    }
+
+    void closeChangesNothing()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        appState().LoginUser = "Admin";
+        FormChangePassword w;
+        showActive(&w);
+        type(&w, "txtOldPassword", "admin");
+        type(&w, "txtNewPassword", "x");
+        type(&w, "txtConfirmPassword", "x");
+        click(&w, "cmdClose");
+        QVERIFY(!w.isVisible());
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = 'admin'"), 1);
+    }
+
+    void refusedPasswordIsReported_data() { TestDesk::addBackendRows(); }
+    void refusedPasswordIsReported()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        appState().LoginUser = "Admin";
+        FormChangePassword w;
+        showActive(&w);
+        const QString tooLong(30, QLatin1Char('p')); // the column holds 25
+        type(&w, "txtOldPassword", "admin");
+        type(&w, "txtNewPassword", tooLong);
+        type(&w, "txtConfirmPassword", tooLong);
+        click(&w, "cmdChange");
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY(desk.oper().lastText() != "Password Changed Successfully");
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QVERIFY(w.isVisible());
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = 'admin'"), 1);
+    }
+};
+
+QTEST_MAIN(TestUsers)
+#include "tst_users.moc"

@@ -1,0 +1,118 @@
+#include "FormChangePassword.h"
+
+#include "AppState.h"
+#include "Operator.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+const QString EnterOld = QStringLiteral("Please Enter Old password");
+const QString EnterNew = QStringLiteral("Please Enter New password");
+const QString EnterConfirm = QStringLiteral("Please Enter Confirm password");
+const QString NotSame = QStringLiteral("New Password and confirm Password are not same.");
+const QString OldWrong = QStringLiteral("Old Password not matched with existing password.");
+const QString Changed = QStringLiteral("Password Changed Successfully");
+
+QLineEdit *makePasswordBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+} // namespace
+
+FormChangePassword::FormChangePassword(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormChangePassword"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto *heading = new QLabel(QStringLiteral("Change Password"), this);
+    heading->setAutoFillBackground(true);
+    heading->setStyleSheet(QStringLiteral("background-color: #c0c0c0; font-weight: bold; padding: 8px;"));
+    QFont big = heading->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    heading->setFont(big);
+
+    txtOldPassword = makePasswordBox(this, "txtOldPassword");
+    txtNewPassword = makePasswordBox(this, "txtNewPassword");
+    txtConfirmPassword = makePasswordBox(this, "txtConfirmPassword");
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Old Password"), txtOldPassword);
+    form->addRow(QStringLiteral("New Password"), txtNewPassword);
+    form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
+    txtOldPassword->setMinimumWidth(200);
+
+    cmdChange = new QPushButton(QStringLiteral("Change"), this);
+    cmdChange->setObjectName(QStringLiteral("cmdChange"));
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdChange->setAutoDefault(false);
+    cmdClose->setAutoDefault(false);
+    connect(cmdChange, &QPushButton::clicked, this, &FormChangePassword::change);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdChange);
+    buttons->addWidget(cmdClose);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 12, 12, 12);
+    body->addLayout(form);
+    body->addSpacing(8);
+    body->addLayout(buttons);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(heading);
+    root->addLayout(body);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FormChangePassword::showEvent(QShowEvent *event)
+{
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+bool FormChangePassword::refuse(const QString &text, QLineEdit *focus)
+{
+    op().inform(this, text, Operator::Icon::None);
+    focus->setFocus();
+    return false;
+}
+
+void FormChangePassword::change()
+{
+    if (txtOldPassword->text().trimmed().isEmpty())
+        return void(refuse(EnterOld, txtOldPassword));
+    if (txtNewPassword->text().trimmed().isEmpty())
+        return void(refuse(EnterNew, txtNewPassword));
+    if (txtConfirmPassword->text().trimmed().isEmpty())
+        return void(refuse(EnterConfirm, txtConfirmPassword));
+    if (txtNewPassword->text().trimmed() != txtConfirmPassword->text().trimmed())
+        return void(refuse(NotSame, txtConfirmPassword));
+    Database &db = *appState().Conn;
+    const QString user = appState().LoginUser;
+    try {
+        if (db.query(QStringLiteral("Select * from tblUser Where Pass = ? and User_R = ?"), {txtOldPassword->text(), user}).eof())
+            return void(refuse(OldWrong, txtOldPassword));
+        db.execute(QStringLiteral("Update tblUser Set Pass = ? where User_R = ?"), {txtNewPassword->text(), user});
+    } catch (const DbError &e) {
+        op().inform(this, e.description(), Operator::Icon::Information);
+        return;
+    }
+    op().inform(this, Changed, Operator::Icon::None);
+    accept();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// Lets the logged-in user replace his or her own password.
+class FormChangePassword : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FormChangePassword(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void change();
+    bool refuse(const QString &text, QLineEdit *focus);
+
+    QLineEdit *txtOldPassword;
+    QLineEdit *txtNewPassword;
+    QLineEdit *txtConfirmPassword;
+    QPushButton *cmdChange;
+    QPushButton *cmdClose;
+};

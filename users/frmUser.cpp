@@ -1,0 +1,209 @@
+#include "frmUser.h"
+
+#include "Database.h"
+#include "Operator.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace {
+const QString EnterUser = QStringLiteral("Please Enter The User Name ...");
+const QString EnterPassword = QStringLiteral("Please Enter The User Password ...");
+const QString Exists = QStringLiteral(" User Name already Exist ");
+const QString Saved = QStringLiteral("Employee Details Saved SuccessFully");
+const QString PickForEdit = QStringLiteral("Please Enter The Employee Code ...");
+const QString EnterEditPassword = QStringLiteral("Please Enter The Employee Name ...");
+const QString AskDelete = QStringLiteral(" Are You Sure To Delete USER .:- ");
+const QString TooManyUsers = QStringLiteral("No More Users Can Be Created. Only %1 Users Are Allowed").arg(frmUser::MaximumUsers);
+
+MasterWindow::Setup userSetup()
+{
+    MasterWindow::Setup s;
+    s.title = QStringLiteral("User Master");
+    s.gridName = QStringLiteral("datagrduser");
+    s.gridAccessibleName = QStringLiteral("Users");
+    s.firstOptionName = QStringLiteral("OptName");
+    s.firstOptionCaption = QStringLiteral("Name Wise");
+    s.firstOptionLabel = QStringLiteral("Employee Name");
+    s.secondOptionName = QStringLiteral("Optpaycode");
+    s.secondOptionCaption = QStringLiteral("Paycode");
+    s.secondOptionVisible = false;
+    s.searchLabelCaption = QStringLiteral("User Name");
+    s.searchLabelOnEditSearch = QStringLiteral("Employee Name");
+    s.deleteCaption = QStringLiteral("&Delete");
+    s.cancelAlwaysEnabled = true;
+    s.cancelChoosesFirstOption = false;
+    return s;
+}
+
+QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+} // namespace
+
+frmUser::frmUser(QWidget *parent)
+    : MasterWindow(userSetup(), parent)
+{
+    setObjectName(QStringLiteral("frmUser"));
+    TxtPaycode = new QLineEdit(this);
+    TxtPaycode->setObjectName(QStringLiteral("TxtPaycode"));
+    TxtPaycode->setMaxLength(10);
+    txtEname = new QLineEdit(this);
+    txtEname->setObjectName(QStringLiteral("txtEname"));
+    txtEname->setMaxLength(25);
+    addField(QStringLiteral("User Name"), TxtPaycode);
+    addField(QStringLiteral("Password"), txtEname);
+
+    auto *rights = new QGroupBox(QStringLiteral("Rights"), this);
+    chkCompany = makeCheck(rights, "chkCompany", QStringLiteral("Company"));
+    chkDepartment = makeCheck(rights, "chkDepartment", QStringLiteral("Department"));
+    chkVisitorType = makeCheck(rights, "chkVisitorType", QStringLiteral("Visitor Type"));
+    chkVisitor = makeCheck(rights, "chkVisitor", QStringLiteral("Visitor"));
+    chkVisitorOut = makeCheck(rights, "chkVisitorOut", QStringLiteral("Visitor Out"));
+    chkReport = makeCheck(rights, "chkReport", QStringLiteral("Report"));
+    chkUser = makeCheck(rights, "chkUser", QStringLiteral("User"));
+    chkEmployee = makeCheck(rights, "chkEmployee", QStringLiteral("Employee"));
+    chkEmployee->hide(); // carries Master, which nothing else reads
+    auto *grid = new QGridLayout(rights);
+    const QList<QCheckBox *> boxes{chkCompany, chkDepartment, chkVisitorType, chkVisitor, chkVisitorOut, chkReport, chkUser, chkEmployee};
+    for (int i = 0; i < boxes.size(); ++i) {
+        grid->addWidget(boxes.at(i), i / 2, i % 2);
+        registerField(boxes.at(i));
+    }
+    fieldsLayout()->addRow(rights);
+    finishSetup();
+}
+
+QWidget *frmUser::codeBox() const
+{
+    return TxtPaycode;
+}
+
+QString frmUser::listStatement(bool) const
+{
+    return QStringLiteral(" select * from tblUser where User_R like ?");
+}
+
+QString frmUser::flag(const QCheckBox *box)
+{
+    return box->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+void frmUser::Text_Clear()
+{
+    TxtPaycode->clear();
+    txtEname->clear();
+    for (QCheckBox *box : {chkCompany, chkDepartment, chkVisitorType, chkVisitor, chkVisitorOut, chkReport, chkUser, chkEmployee})
+        box->setChecked(false);
+}
+
+void frmUser::FILL_TEXT()
+{
+    ResultSet row = conn().query(QStringLiteral("select * from tblUser where User_R = ?"), {gridRows().text(QStringLiteral("User_R"))});
+    if (row.eof())
+        return;
+    TxtPaycode->setText(row.text(QStringLiteral("user_R")));
+    txtEname->setText(row.text(QStringLiteral("Pass")));
+    const auto tick = [&row](QCheckBox *box, const char *column) {
+        box->setChecked(row.text(QString::fromLatin1(column)) == QLatin1String("Y"));
+    };
+    tick(chkEmployee, "Master");
+    tick(chkVisitor, "VisitorIn");
+    tick(chkVisitorOut, "VisitorOut");
+    tick(chkReport, "Report");
+    tick(chkCompany, "Company");
+    tick(chkDepartment, "Department");
+    tick(chkVisitorType, "VisitorType");
+    tick(chkUser, "IsUser");
+}
+
+bool frmUser::mayStartNew()
+{
+    try {
+        ResultSet users = conn().query(QStringLiteral("Select Count(*) from tblUser"));
+        if (users.value(0).toInt() < MaximumUsers)
+            return true;
+        info(TooManyUsers);
+    } catch (const DbError &e) {
+        reportFailure(e);
+    }
+    return false;
+}
+
+void frmUser::insertUser(const QString &master)
+{
+    conn().execute(QStringLiteral("Insert into tblUser (user_R,Pass,Master,VisitorIn,VisitorOut,Report,MachineAccess,Company,Department,"
+                                  "VisitorType,IsUser)  values (?,? ,?,?,?,?,'Y',?,?,?,?)"),
+                   {TxtPaycode->text(), txtEname->text(), master, flag(chkVisitor), flag(chkVisitorOut), flag(chkReport),
+                    flag(chkCompany), flag(chkDepartment), flag(chkVisitorType), flag(chkUser)});
+}
+
+void frmUser::saveNew()
+{
+    if (TxtPaycode->text().isEmpty()) {
+        critical(EnterUser);
+        TxtPaycode->setFocus();
+        return;
+    }
+    if (txtEname->text().isEmpty()) {
+        critical(EnterPassword);
+        txtEname->setFocus();
+        return;
+    }
+    try {
+        ResultSet same = conn().query(QStringLiteral("select * from tblUser where user_R=?"), {TxtPaycode->text()});
+        if (!same.eof()) {
+            info(Exists + same.text(QStringLiteral("user_R")).trimmed() + QStringLiteral("  "));
+            return;
+        }
+        insertUser(QStringLiteral("Y"));
+    } catch (const DbError &e) {
+        reportFailure(e);
+        return;
+    }
+    info(Saved);
+    cancel();
+}
+
+void frmUser::saveEdit()
+{
+    if (TxtPaycode->text().isEmpty()) {
+        critical(PickForEdit);
+        return;
+    }
+    if (txtEname->text().isEmpty()) {
+        critical(EnterEditPassword);
+        txtEname->setFocus();
+        return;
+    }
+    try {
+        // The user's row is replaced whole or not at all.
+        Transaction replace(conn());
+        conn().execute(QStringLiteral("delete from tblUser where user_R=?"), {TxtPaycode->text().trimmed()});
+        insertUser(flag(chkEmployee));
+        replace.commit();
+    } catch (const DbError &e) {
+        reportFailure(e);
+        return;
+    }
+    cancel();
+}
+
+void frmUser::saveDelete()
+{
+    if (op().askYesNo(this, AskDelete + TxtPaycode->text(), Operator::Icon::None)) {
+        try {
+            conn().execute(QStringLiteral("delete from tblUser where User_R = ?"), {TxtPaycode->text().trimmed()});
+        } catch (const DbError &e) {
+            reportFailure(e);
+            return;
+        }
+    }
+    cancel();
+}
