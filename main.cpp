@@ -1,22 +1,35 @@
-#include "AppState.h"
 #include "ProgramSetup.h"
+#include "Shell.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QTextStream>
+#include <cstring>
+
+namespace {
+
+// Lays out the program folder; needs no display.
+int prepareDemo(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString failure = prepareDemoFolder();
+    if (!failure.isEmpty()) {
+        QTextStream(stderr) << failure << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (app.arguments().contains(QStringLiteral("--prepare-demo"))) {
-        const QString failure = prepareDemoFolder();
-        if (!failure.isEmpty()) {
-            QTextStream(stderr) << failure << Qt::endl;
-            return 1;
-        }
-        return 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--prepare-demo") == 0)
+            return prepareDemo(argc, argv);
     }
-    QLabel window(QStringLiteral("Frontgate"));
-    window.show();
+    QApplication app(argc, argv);
+    const RunningDesk desk = Main();
+    if (!desk.mainWindow)
+        return 0;
     return app.exec();
 }

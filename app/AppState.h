@@ -19,6 +19,8 @@ struct AppState
     QString LoginOk;
     QString SelectedVid;
     QString LoginType;
+    // Connection of the database check, opened on first use and kept for the run.
+    std::shared_ptr<Database> MasterConn;
 };
 
 AppState &appState();

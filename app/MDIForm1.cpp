@@ -1,0 +1,332 @@
+#include "MDIForm1.h"
+
+#include "AppState.h"
+#include "DeskIcons.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral("Visitors Management System");
+const QString kPleaseWait = QStringLiteral("Please Wait");
+const QString kNoEmployee = QStringLiteral("Employee Is Not Mentioned In Employee Master");
+const QString kNoDepartment = QStringLiteral("Department Is Not Mentioned In Department Master");
+const QString kNoVisitor = QStringLiteral("There Is No Visitor To Make Defaulter ");
+const QString kNoUserRight = QStringLiteral("You do not have the right to manage users.");
+const QString kAskExit = QStringLiteral("Are You Sure You Want To Exit");
+constexpr int kTwipsPerPixel = 15;
+
+// An icon of the bar: flat like a picture, but reached by Tab and worked by Space or Enter.
+class BarIcon : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
+// The picture behind the working windows.
+class Backdrop : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, width(), height());
+        fill.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
+        fill.setColorAt(1, QColor(0xd5, 0xe1, 0xef));
+        p.fillRect(rect(), fill);
+        const QPixmap picture = splashPicture(QSize(420, 200));
+        p.setOpacity(0.35);
+        p.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2 - 40, picture);
+        p.setOpacity(0.55);
+        QFont font = p.font();
+        font.setPointSize(22);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(0x1d, 0x4a, 0x7d));
+        const QString name = appState().CompName.isEmpty() ? kCaption : appState().CompName;
+        p.drawText(QRect(0, height() / 2 + 90, width(), 50), Qt::AlignCenter, name);
+    }
+};
+} // namespace
+
+MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(kCaption);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    buildBar();
+    buildMenu();
+    auto *backdrop = new Backdrop(this);
+    backdrop->setObjectName(QStringLiteral("picBackground"));
+
+    auto *centre = new QWidget(this);
+    auto *layout = new QHBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(backdrop, 1);
+    setCentralWidget(centre);
+}
+
+QToolButton *MDIForm1::addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
+                                void (MDIForm1::*command)(), QLabel **labelOut)
+{
+    auto *button = new BarIcon(bar);
+    button->setObjectName(QString::fromLatin1(iconName));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setIcon(deskIcon(icon));
+    button->setIconSize(QSize(40, 40));
+    button->setAccessibleName(text);
+    button->setToolTip(text);
+    if (command)
+        connect(button, &QToolButton::clicked, this, command);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(button);
+    if (labelName) {
+        auto *label = new QLabel(text, bar);
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setBuddy(button);
+        QFont font = label->font();
+        font.setPointSize(11);
+        font.setBold(true);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: #1d2b3a;"));
+        row->addWidget(label, 1);
+        if (labelOut)
+            *labelOut = label;
+    } else {
+        row->addStretch(1);
+    }
+    static_cast<QVBoxLayout *>(bar->layout())->addLayout(row);
+    return button;
+}
+
+void MDIForm1::buildBar()
+{
+    bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("picBar"));
+    bar->setFixedWidth(kBarTwips / kTwipsPerPixel);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#picBar { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #e9eef5, "
+                                      "stop:1 #d8e2ee); border-right: 1px solid #9fb0c4; }"));
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(14, 14, 8, 14);
+    column->setSpacing(6);
+
+    PicCompany = addEntry("PicCompany", "lblCompany", QStringLiteral("Company"), DeskIcon::Company,
+                          &MDIForm1::openCompanyMaster, &lblCompany);
+    PicDepartment = addEntry("PicDepartment", "lblDepartment", QStringLiteral("Department"), DeskIcon::Department,
+                             &MDIForm1::openDepartmentMaster, &lblDepartment);
+    picVisitorType = addEntry("picVisitorType", "lblVisitortype", QStringLiteral("Visitor Type"),
+                              DeskIcon::VisitorType, &MDIForm1::openVisitorTypeMaster, &lblVisitortype);
+    picVisitor = addEntry("picVisitor", "lblVisitorIn", QStringLiteral("Visitor Entry"), DeskIcon::VisitorIn,
+                          &MDIForm1::openVisitorEntry, &lblVisitorIn);
+
+    lblVisitor = new QLabel(kPleaseWait, bar);
+    lblVisitor->setObjectName(QStringLiteral("lblVisitor"));
+    lblVisitor->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblVisitor->setAlignment(Qt::AlignCenter);
+    lblVisitor->hide();
+    column->addWidget(lblVisitor);
+
+    Picture2 = addEntry("Picture2", "lblVisitorOut", QStringLiteral("Visitor - Out"), DeskIcon::VisitorOut,
+                        &MDIForm1::openVisitorOut, &lblVisitorOut);
+    picReport = addEntry("picReport", "lblReport", QStringLiteral("Report"), DeskIcon::Report, &MDIForm1::openReport, &lblReport);
+    picPassword = addEntry("picPassword", "lblPassword", QStringLiteral("Password"), DeskIcon::Password,
+                           &MDIForm1::openChangePassword);
+    picUser = addEntry("picUser", nullptr, QStringLiteral("User"), DeskIcon::User, nullptr);
+    picUser->hide();
+    picExitButton = addEntry("picExitButton", "lblExit", QStringLiteral("Exit"), DeskIcon::Exit,
+                             &MDIForm1::exitProgram);
+    PicEmployee = addEntry("PicEmployee", "lblEmployee", QStringLiteral("Employee"), DeskIcon::Employee,
+                           &MDIForm1::openEmployeeMaster);
+    column->addStretch(1);
+
+    // Tab goes down the bar in the order the operator sees it.
+    QWidget *previous = nullptr;
+    for (QToolButton *b : {PicCompany, PicDepartment, picVisitorType, picVisitor, Picture2, picReport, picPassword,
+                           picExitButton, PicEmployee}) {
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
+}
+
+void MDIForm1::buildMenu()
+{
+    QMenu *masters = menuBar()->addMenu(QStringLiteral("&Masters"));
+    masters->setObjectName(QStringLiteral("mnuMasters"));
+    const struct
+    {
+        const char *name;
+        const char *text;
+        void (MDIForm1::*command)();
+    } entries[] = {
+        {"mnuEmployee", "&Employee Master", &MDIForm1::openEmployeeMaster},
+        {"mnuDefaulter", "&Defaulter Master", &MDIForm1::openDefaulterMaster},
+        {"mnuUser", "&User Master", &MDIForm1::openUserMaster},
+    };
+    for (const auto &entry : entries) {
+        QAction *action = masters->addAction(QString::fromLatin1(entry.text));
+        action->setObjectName(QString::fromLatin1(entry.name));
+        connect(action, &QAction::triggered, this, entry.command);
+    }
+}
+
+bool MDIForm1::load()
+{
+    if (!OpenConnection())
+        return false;
+    applyRights();
+    applyCompanyAndLoginType();
+    return true;
+}
+
+void MDIForm1::showEntry(QToolButton *icon, QLabel *label, bool visible)
+{
+    icon->setVisible(visible);
+    label->setVisible(visible);
+}
+
+void MDIForm1::applyRights()
+{
+    ResultSet rs;
+    try {
+        rs = appState().Conn->query(QStringLiteral("Select * from tblUser where User_R = ?"), {appState().LoginUser});
+    } catch (const DbError &e) {
+        op().inform(this, e.description(), Operator::Icon::Information);
+        return;
+    }
+    if (rs.eof())
+        return;
+    const auto granted = [&rs](const char *right) { return rs.text(QString::fromLatin1(right)) == QLatin1String("Y"); };
+    showEntry(PicCompany, lblCompany, granted("Company"));
+    showEntry(PicDepartment, lblDepartment, granted("Department"));
+    showEntry(picVisitorType, lblVisitortype, granted("VisitorType"));
+    showEntry(picVisitor, lblVisitorIn, granted("VisitorIn"));
+    showEntry(Picture2, lblVisitorOut, granted("VisitorOut"));
+    showEntry(picReport, lblReport, granted("Report"));
+}
+
+void MDIForm1::applyCompanyAndLoginType()
+{
+    AppState &s = appState();
+    try {
+        ResultSet rs = s.Conn->query(QStringLiteral("Select * from tblCompany"));
+        s.CompName = rs.eof() ? QString() : rs.text(1);
+    } catch (const DbError &e) {
+        s.CompName.clear();
+        op().inform(this, e.description(), Operator::Icon::Information);
+    }
+    const bool server = s.LoginType == QLatin1String("Server");
+    showEntry(PicCompany, lblCompany, server);
+    showEntry(PicDepartment, lblDepartment, server);
+    showEntry(picVisitorType, lblVisitortype, server);
+    showEntry(picReport, lblReport, server);
+    update();
+}
+
+bool MDIForm1::requireRows(const QString &sql, const QString &whenEmpty)
+{
+    try {
+        if (!appState().Conn->query(sql).eof())
+            return true;
+        op().inform(this, whenEmpty, Operator::Icon::Information);
+    } catch (const DbError &e) {
+        op().inform(this, e.description(), Operator::Icon::Information);
+    }
+    return false;
+}
+
+void MDIForm1::openCompanyMaster()
+{
+}
+
+void MDIForm1::openDepartmentMaster()
+{
+}
+
+void MDIForm1::openVisitorTypeMaster()
+{
+}
+
+void MDIForm1::openVisitorEntry()
+{
+    lblVisitor->show();
+    lblVisitor->repaint();
+    const auto hidePleaseWait = qScopeGuard([this] { lblVisitor->hide(); });
+    if (!requireRows(QStringLiteral("select * from tblemployee"), kNoEmployee))
+        return;
+}
+
+void MDIForm1::openVisitorOut()
+{
+}
+
+void MDIForm1::openReport()
+{
+}
+
+void MDIForm1::openChangePassword()
+{
+}
+
+void MDIForm1::openEmployeeMaster()
+{
+    if (!requireRows(QStringLiteral("select * from tbldepartment"), kNoDepartment))
+        return;
+}
+
+void MDIForm1::openDefaulterMaster()
+{
+    if (!requireRows(QStringLiteral("select * from tblvisitormaster"), kNoVisitor))
+        return;
+}
+
+void MDIForm1::openUserMaster()
+{
+    ResultSet rs;
+    try {
+        rs = appState().Conn->query(QStringLiteral("Select * from tblUser where User_R = ?"), {appState().LoginUser});
+    } catch (const DbError &e) {
+        op().inform(this, e.description(), Operator::Icon::Information);
+        return;
+    }
+    // Without this check any operator could grant himself every right.
+    if (rs.eof() || rs.text(QStringLiteral("IsUser")) != QLatin1String("Y")) {
+        op().inform(this, kNoUserRight, Operator::Icon::Information);
+        return;
+    }
+}
+
+void MDIForm1::exitProgram()
+{
+    if (op().askYesNo(this, kAskExit, Operator::Icon::Information))
+        op().endProgram(0);
+}

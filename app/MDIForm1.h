@@ -1,0 +1,84 @@
+#pragma once
+
+#include "DeskIcons.h"
+#include "Operator.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QToolButton;
+
+// The main window: an icon bar along the left edge opens the working windows, governed by
+// the logged-in user's rights and the workstation's login type.
+class MDIForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MDIForm1(QWidget *parent = nullptr);
+
+    // Width of the icon bar in twips (15 to a pixel).
+    static constexpr int kBarTwips = 3045;
+
+    // Opens the shared connection, applies the rights, reads the company name and applies the
+    // login type. False when the connection failed and the program has been ended.
+    bool load();
+
+    // The commands of the bar and the menu, each doing its own checks and messages and then
+    // opening its window with openModal<Window>() or openModeless<Window>() as its last step.
+    void openCompanyMaster();     // FrmCompany, modal
+    void openDepartmentMaster();  // Frmdept, not modal
+    void openVisitorTypeMaster(); // frmVisitorType, modal
+    void openVisitorEntry();      // the visitor entry window, not modal, when employees exist
+    void openVisitorOut();        // the out-entry window, modal
+    void openReport();            // the report window, modal
+    void openChangePassword();    // FormChangePassword, modal
+    void openEmployeeMaster();    // frmEmpMaster, not modal, when departments exist
+    void openDefaulterMaster();   // the defaulter master, not modal, when visits exist
+    void openUserMaster();        // frmUser, for a user whose IsUser right is "Y"
+    void exitProgram();
+
+private:
+    void buildBar();
+    void buildMenu();
+    QToolButton *addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
+                          void (MDIForm1::*command)(), QLabel **labelOut = nullptr);
+    void applyRights();
+    void applyCompanyAndLoginType();
+    // Whether a statement gives a row; otherwise tells the operator (the failure, or whenEmpty).
+    bool requireRows(const QString &sql, const QString &whenEmpty);
+    void showEntry(QToolButton *icon, QLabel *label, bool visible);
+
+    template<class Window>
+    void openModal()
+    {
+        Window window(this);
+        op().runModal(&window);
+    }
+    template<class Window>
+    void openModeless()
+    {
+        auto *window = new Window(this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+
+    QWidget *bar = nullptr;
+    QToolButton *PicCompany = nullptr;
+    QLabel *lblCompany = nullptr;
+    QToolButton *PicDepartment = nullptr;
+    QLabel *lblDepartment = nullptr;
+    QToolButton *picVisitorType = nullptr;
+    QLabel *lblVisitortype = nullptr;
+    QToolButton *picVisitor = nullptr;
+    QLabel *lblVisitorIn = nullptr;
+    QLabel *lblVisitor = nullptr;
+    QToolButton *Picture2 = nullptr;
+    QLabel *lblVisitorOut = nullptr;
+    QToolButton *picReport = nullptr;
+    QLabel *lblReport = nullptr;
+    QToolButton *picPassword = nullptr;
+    QToolButton *picUser = nullptr;
+    QToolButton *picExitButton = nullptr;
+    QToolButton *PicEmployee = nullptr;
+};

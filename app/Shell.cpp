@@ -1,0 +1,40 @@
+#include "Shell.h"
+
+#include "AppState.h"
+#include "FormLogin.h"
+#include "Operator.h"
+#include "frmSplash.h"
+
+namespace {
+const QString kAlreadyOpen = QStringLiteral("Sorry Application is already open");
+}
+
+RunningDesk Main()
+{
+    RunningDesk desk;
+    desk.lock = claimSingleInstance();
+    if (!desk.lock) {
+        op().inform(nullptr, kAlreadyOpen, Operator::Icon::Information);
+        op().endProgram(0);
+        return desk;
+    }
+    {
+        frmSplash splash;
+        op().runModal(&splash);
+    }
+    {
+        FormLogin login;
+        op().runModal(&login);
+    }
+    if (appState().LoginOk != QLatin1String("Y")) {
+        op().endProgram(0);
+        return desk;
+    }
+    desk.mainWindow = std::make_unique<MDIForm1>();
+    if (!desk.mainWindow->load()) {
+        desk.mainWindow.reset();
+        return desk;
+    }
+    desk.mainWindow->showMaximized();
+    return desk;
+}

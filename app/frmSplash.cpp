@@ -1,0 +1,85 @@
+#include "frmSplash.h"
+
+#include "DeskIcons.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QString kHeading = QStringLiteral("Kevanta Visitor Managment System");
+constexpr int kShowMilliseconds = 3000;
+}
+
+frmSplash::frmSplash(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Timer1(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(QStringLiteral("frmSplash { background: white; border: 1px solid #8a9bb0; }"));
+
+    auto *heading = new QLabel(kHeading, this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont font = heading->font();
+    font.setPointSize(20);
+    font.setBold(true);
+    heading->setFont(font);
+    heading->setStyleSheet(QStringLiteral("color: #c00000;"));
+    heading->setAlignment(Qt::AlignCenter);
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picSplash"));
+    picture->setPixmap(splashPicture(QSize(420, 200)));
+    picture->setAlignment(Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addWidget(heading);
+    layout->addWidget(picture);
+    setFixedSize(sizeHint());
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kShowMilliseconds);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::closeSplash);
+
+    // The window sees every key before any of its parts does.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+void frmSplash::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *s = screen()) {
+        const QRect area = s->geometry();
+        move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
+    }
+    activateWindow();
+    setFocus();
+    Timer1->start();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    closeSplash();
+}
+
+bool frmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        closeSplash();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSplash::closeSplash()
+{
+    Timer1->stop();
+    accept();
+}

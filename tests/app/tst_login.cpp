@@ -1,0 +1,300 @@
+#include "AppState.h"
+#include "ConfigFile.h"
+#include "FormLogin.h"
+#include "TestDesk.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+// Config.ini, the settings panel and the login attempt, driven through the login window.
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+    static QString configPath(const TestDesk &desk) { return desk.home() + QStringLiteral("/Config.ini"); }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // The settings of the desk's own database, with a sixth line given by the case.
+    static QByteArray deskConfig(const QByteArray &tail)
+    {
+        const AppState &s = appState();
+        return (s.DsnName + "\r\n\r\n" + s.UserId + "\r\n" + s.DbPassword + "\r\n" + s.DataBaseName + "\r\n").toLatin1() + tail;
+    }
+
+    template<class T>
+    static T *child(QWidget *window, const char *name)
+    {
+        T *widget = window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    static void typeLogin(FormLogin &login, const QString &user, const QString &password)
+    {
+        QTest::keyClicks(child<QLineEdit>(&login, "txtUser"), user);
+        QTest::keyClicks(child<QLineEdit>(&login, "txtPassword"), password);
+    }
+
+    static void clickOk(FormLogin &login) { QTest::mouseClick(child<QPushButton>(&login, "cmdOK"), Qt::LeftButton); }
+
+private Q_SLOTS:
+    void readingFollowsTheFileRules_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("loginType");
+
+        const QStringList five{QStringLiteral("dsn"), QStringLiteral("srv"), QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("Gate")};
+        const QByteArray fiveLines("dsn\r\nsrv\r\nsa\r\npw\r\nGate\r\n");
+        QTest::newRow("no file") << QByteArray() << QStringList{"", "", "", "", ""} << -1 << QString();
+        QTest::newRow("five lines give Server") << fiveLines << five << 0 << QStringLiteral("Server");
+        QTest::newRow("sixth line 0") << fiveLines + "0\r\n" << five << 0 << QStringLiteral("Server");
+        QTest::newRow("sixth line 1") << fiveLines + "1\r\n" << five << 1 << QStringLiteral("Client");
+        QTest::newRow("sixth line -1") << fiveLines + "-1\r\n" << five << -1 << QString();
+        QTest::newRow("sixth line 2 stops") << fiveLines + "2\r\n" << five << -1 << QString();
+        QTest::newRow("sixth line not a number stops") << fiveLines + "Server\r\n" << five << -1 << QString();
+        QTest::newRow("four lines stop at the fifth") << QByteArray("dsn\r\nsrv\r\nsa\r\npw\r\n")
+                                                      << QStringList{"dsn", "srv", "sa", "pw", ""} << -1 << QString();
+        QTest::newRow("blanks kept, single-byte text")
+            << QByteArray(" dsn \r\n\r\nM\xfcller\r\np;w= \r\nGate\r\n1\r\n")
+            << QStringList{" dsn ", "", QStringLiteral("M\u00fcller"), "p;w= ", "Gate"} << 1 << QStringLiteral("Client");
+    }
+    void readingFollowsTheFileRules()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, position);
+        QFETCH(QString, loginType);
+        TestDesk desk(QStringLiteral("sqlite"));
+        const QString earlierDataBase = appState().DataBaseName;
+        if (!file.isNull())
+            writeFile(configPath(desk), file);
+
+        FormLogin login;
+        const char *names[] = {"txtDSN", "txtServerName", "txtuserId", "txtgPassword", "txtDataBase"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(child<QLineEdit>(&login, names[i])->text(), boxes.at(i));
+        auto *list = child<QComboBox>(&login, "cmbLoginType");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), QStringLiteral("Server"));
+        QCOMPARE(list->itemText(1), QStringLiteral("Client"));
+        QCOMPARE(list->currentIndex(), position);
+        if (position < 0)
+            QCOMPARE(list->placeholderText(), QStringLiteral("Combo1"));
+        QCOMPARE(appState().LoginType, loginType);
+        if (!file.isEmpty())
+            QCOMPARE(appState().UserId, boxes.at(2));
+        // A value the file did not give keeps what it held before.
+        QCOMPARE(appState().DataBaseName, boxes.at(4).isEmpty() ? earlierDataBase : boxes.at(4));
+        QVERIFY(desk.oper().texts().isEmpty());
+    }
+
+    void okWritesTheBoxesBeforeReading_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("five lines gain a 0") << QByteArray() << QByteArray("0\r\n");
+        QTest::newRow("Client stays") << QByteArray("1\r\n") << QByteArray("1\r\n");
+        QTest::newRow("nothing chosen stays") << QByteArray("-1\r\n") << QByteArray("-1\r\n");
+        QTest::newRow("extra lines are lost") << QByteArray("0\r\nseven\r\neight\r\n") << QByteArray("0\r\n");
+    }
+    void okWritesTheBoxesBeforeReading()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(QByteArray, written);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        writeFile(configPath(desk), deskConfig(tail));
+        FormLogin login;
+        typeLogin(login, QStringLiteral("Admin"), QStringLiteral("wrong"));
+        clickOk(login);
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
+        QCOMPARE(readFile(configPath(desk)), deskConfig(written));
+    }
+
+    void withoutConfigOkCreatesItFromTheBoxes()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QString dataBase = appState().DataBaseName;
+        appState() .DataBaseName.clear();
+        FormLogin login;
+        QCOMPARE(child<QLineEdit>(&login, "txtDataBase")->text(), QString());
+        QTest::keyClicks(child<QLineEdit>(&login, "txtDataBase"), dataBase);
+        typeLogin(login, QStringLiteral("Admin"), QStringLiteral("admin"));
+        clickOk(login);
+        QVERIFY2(desk.oper().texts().isEmpty(), qPrintable(desk.oper().texts().join('|')));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(readFile(configPath(desk)), QByteArray("\r\n\r\n\r\n\r\n") + dataBase.toLatin1() + "\r\n-1\r\n");
+        QCOMPARE(appState().LoginType, QString());
+    }
+
+    void unwritableFolderGoesOnWithTheBoxes()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        // A folder where the file should be: it can be neither removed nor written, even by root.
+        QVERIFY(QDir(desk.home()).mkdir(QStringLiteral("Config.ini")));
+        const QString dataBase = appState().DataBaseName;
+        FormLogin login;
+        auto *user = child<QLineEdit>(&login, "txtUser");
+        QTest::keyClicks(user, QStringLiteral("vozoz "));
+        QTest::keyClick(user, Qt::Key_Backspace);
+        QTest::mouseClick(child<QPushButton>(&login, "cmdSetting"), Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>(&login, "txtDataBase"), dataBase);
+        QTest::keyClicks(child<QLineEdit>(&login, "txtServerName"), QStringLiteral("GATE-PC"));
+        child<QComboBox>(&login, "cmbLoginType")->setCurrentIndex(1);
+        user->clear();
+        typeLogin(login, QStringLiteral("Admin"), QStringLiteral("admin"));
+        clickOk(login);
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("The settings could not be saved to Config.ini in the program folder.\n"
+                                                                 "This login goes on with the settings shown in the window.")});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
+        QVERIFY(!desk.oper().programEnded());
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(appState().ServerName, QStringLiteral("GATE-PC"));
+        QCOMPARE(appState().DataBaseName, dataBase);
+        QCOMPARE(appState().LoginType, QStringLiteral("Client"));
+
+        // A program folder under a plain file cannot take the file either.
+        QCOMPARE(ConfigFile::write(configPath(desk) + QStringLiteral("/x/Config.ini"), {"", "", "", "", ""}, 0), false);
+    }
+
+    void accessTextEnablesSetting_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("access text alone: not yet") << QStringLiteral("VOZOZ ") << false;
+        QTest::newRow("capitals, next key") << QStringLiteral("VOZOZ x") << true;
+        QTest::newRow("small letters, next key") << QStringLiteral("vozoz x") << true;
+        QTest::newRow("mixed capitals") << QStringLiteral("VoZoZ 1") << true;
+        QTest::newRow("one more character disables") << QStringLiteral("vozoz xy") << false;
+        QTest::newRow("without the blank") << QStringLiteral("VOZOZx") << false;
+        QTest::newRow("other text") << QStringLiteral("Admin") << false;
+    }
+    void accessTextEnablesSetting()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        TestDesk desk(QStringLiteral("sqlite"));
+        FormLogin login;
+        auto *setting = child<QPushButton>(&login, "cmdSetting");
+        QVERIFY(!setting->isEnabled());
+        QCOMPARE(setting->text(), QStringLiteral("Setting >>"));
+        QTest::keyClicks(child<QLineEdit>(&login, "txtUser"), typed);
+        QCOMPARE(setting->isEnabled(), enabled);
+    }
+
+    void settingPanelFoldsAndCentres()
+    {
+        TestDesk desk(QStringLiteral("sqlite"));
+        FormLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        const QRect screen = login.screen()->geometry();
+        const auto centred = [&] {
+            const QRect frame = login.frameGeometry();
+            return qAbs(frame.center().x() - screen.center().x()) <= 1 && qAbs(frame.center().y() - screen.center().y()) <= 1;
+        };
+        QCOMPARE(login.height(), 3675 / 15);
+        QVERIFY(centred());
+        auto *setting = child<QPushButton>(&login, "cmdSetting");
+        QTest::keyClicks(child<QLineEdit>(&login, "txtUser"), QStringLiteral("vozoz ?"));
+        QTest::mouseClick(setting, Qt::LeftButton);
+        QCOMPARE(login.height(), 6525 / 15);
+        QCOMPARE(setting->text(), QStringLiteral("Setting <<"));
+        QVERIFY(centred());
+        QVERIFY(child<QWidget>(&login, "fraSetting")->geometry().bottom() < login.height());
+        QVERIFY(child<QWidget>(&login, "txtDSN")->isVisible());
+        QTest::mouseClick(setting, Qt::LeftButton);
+        QCOMPARE(login.height(), 3675 / 15);
+        QCOMPARE(setting->text(), QStringLiteral("Setting >>"));
+        QVERIFY(centred());
+        QVERIFY(child<QWidget>(&login, "fraSetting")->geometry().top() >= login.height());
+        QVERIFY(!child<QWidget>(&login, "txtDSN")->isVisible());
+    }
+
+    void refusedLogins_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": wrong password")) << b << QStringLiteral("Admin") << QStringLiteral("admin2");
+            QTest::newRow(qPrintable(b + ": empty user name")) << b << QString() << QString();
+            QTest::newRow(qPrintable(b + ": quote in the name")) << b << QStringLiteral("' or '1'='1") << QStringLiteral("' or '1'='1");
+            QTest::newRow(qPrintable(b + ": blank after the password")) << b << QStringLiteral("Admin") << QStringLiteral("admin ");
+        }
+    }
+    void refusedLogins()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        TestDesk desk(backend, true);
+        writeFile(configPath(desk), deskConfig("0\r\n"));
+        FormLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        typeLogin(login, user, password);
+        clickOk(login);
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
+        QVERIFY(login.isVisible());
+        QVERIFY(child<QLineEdit>(&login, "txtUser")->hasFocus());
+        QCOMPARE(child<QLineEdit>(&login, "txtUser")->text(), user);
+        QCOMPARE(child<QLineEdit>(&login, "txtPassword")->text(), password);
+        QCOMPARE(appState().LoginOk, QString());
+        QVERIFY(!desk.oper().programEnded());
+    }
+
+    void enterInPasswordLogsInWithNameAsTyped_data() { TestDesk::addBackendRows(); }
+    void enterInPasswordLogsInWithNameAsTyped()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        writeFile(configPath(desk), deskConfig("0\r\n"));
+        FormLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        typeLogin(login, QStringLiteral("aDMIN"), QStringLiteral("Admin"));
+        QTest::keyClick(child<QLineEdit>(&login, "txtPassword"), Qt::Key_Return);
+        QVERIFY2(desk.oper().texts().isEmpty(), qPrintable(desk.oper().texts().join('|')));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(appState().LoginOk, QStringLiteral("Y"));
+        QCOMPARE(appState().LoginUser, QStringLiteral("aDMIN"));
+        QCOMPARE(appState().CompName, QStringLiteral("Kevanta Visitor Management"));
+    }
+
+    void cancelClosesWithoutLogin()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        FormLogin login;
+        login.show();
+        QTest::mouseClick(child<QPushButton>(&login, "cmdCancel"), Qt::LeftButton);
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+        QVERIFY(!login.isVisible());
+        QCOMPARE(appState().LoginOk, QString());
+        QVERIFY(desk.oper().texts().isEmpty());
+        QVERIFY(!QFile::exists(configPath(desk)));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,243 @@
+#include "AppState.h"
+#include "MDIForm1.h"
+#include "TestDesk.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+#include <QtTest>
+
+// The main window: rights, login type, company name, the commands' checks and the exit.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    // Icon and label of each governed entry, in the order of the rights columns.
+    static constexpr const char *kEntries[6][3] = {
+        {"Company", "PicCompany", "lblCompany"},       {"Department", "PicDepartment", "lblDepartment"},
+        {"VisitorType", "picVisitorType", "lblVisitortype"}, {"VisitorIn", "picVisitor", "lblVisitorIn"},
+        {"VisitorOut", "Picture2", "lblVisitorOut"},   {"Report", "picReport", "lblReport"},
+    };
+
+    template<class T>
+    static T *child(QWidget *window, const char *name)
+    {
+        T *widget = window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    static void addUser(TestDesk &desk, const QString &name, const QString &rights, const QString &isUser = QStringLiteral("N"))
+    {
+        QVariantList values{name, QStringLiteral("pw")};
+        for (const QChar c : rights)
+            values << (c == QLatin1Char('-') ? QVariant() : QVariant(QString(c)));
+        values << isUser;
+        desk.db().execute(QStringLiteral("insert into tblUser (User_R, Pass, Company, Department, VisitorType, VisitorIn, "
+                                         "VisitorOut, Report, Master, MachineAccess, IsUser) values (?, ?, ?, ?, ?, ?, ?, ?, 'Y', 'Y', ?)"),
+                          values);
+    }
+
+    static bool loadAs(MDIForm1 &window, const QString &user, const QString &loginType)
+    {
+        appState().LoginUser = user;
+        appState().LoginType = loginType;
+        appState().LoginOk = QStringLiteral("Y");
+        return window.load();
+    }
+
+private Q_SLOTS:
+    void rightsAndLoginType_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("loginType");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("rights"); // Company..Report; '-' is null; empty: no own row
+        QTest::addColumn<QString>("visible");
+        for (const QString &b : TestDesk::backends()) {
+            const auto row = [&b](const char *name) { return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name))); };
+            *row("Server shows the four despite N") << b << "Server" << "Desk" << "NNNNNN" << "111001";
+            *row("Client hides the four for Admin") << b << "Client" << "Admin" << "" << "000110";
+            *row("VisitorIn N hides Visitor Entry") << b << "Server" << "Desk" << "YYYNYY" << "111011";
+            *row("VisitorIn N under Client too") << b << "Client" << "Desk" << "YYYNYY" << "000010";
+            *row("null VisitorOut hides Visitor - Out") << b << "Client" << "Desk" << "YYYY-Y" << "000100";
+            *row("no login type hides the four") << b << "" << "Desk" << "YYYYYY" << "000110";
+            *row("only Y grants") << b << "Server" << "Desk" << "yyyyyy" << "111001";
+            *row("no row of the user leaves all shown") << b << "Server" << "Nobody" << "" << "111111";
+            *row("no row of the user, Client") << b << "Client" << "Nobody" << "" << "000110";
+        }
+    }
+    void rightsAndLoginType()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, loginType);
+        QFETCH(QString, user);
+        QFETCH(QString, rights);
+        QFETCH(QString, visible);
+        TestDesk desk(backend, true);
+        if (!rights.isEmpty())
+            addUser(desk, user, rights);
+        MDIForm1 window;
+        QVERIFY(loadAs(window, user, loginType));
+        QVERIFY(desk.oper().texts().isEmpty());
+        QString seen;
+        for (const auto &entry : kEntries) {
+            const bool iconShown = !child<QToolButton>(&window, entry[1])->isHidden();
+            QCOMPARE(!child<QLabel>(&window, entry[2])->isHidden(), iconShown);
+            seen += iconShown ? QLatin1Char('1') : QLatin1Char('0');
+        }
+        QCOMPARE(seen, visible);
+        // Entries no right governs stay.
+        for (const char *name : {"picPassword", "picExitButton", "PicEmployee"})
+            QVERIFY(!child<QToolButton>(&window, name)->isHidden());
+        QVERIFY(child<QToolButton>(&window, "picUser")->isHidden());
+        QVERIFY(child<QLabel>(&window, "lblVisitor")->isHidden());
+    }
+
+    void companyNameFromTheFirstRow_data() { TestDesk::addBackendRows(); }
+    void companyNameFromTheFirstRow()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        MDIForm1 window;
+        QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
+        QCOMPARE(appState().CompName, QStringLiteral("Frontgate Demo Works"));
+
+        desk.db().execute(QStringLiteral("delete from tblCompany"));
+        MDIForm1 again;
+        QVERIFY(loadAs(again, QStringLiteral("Admin"), QStringLiteral("Server")));
+        QCOMPARE(appState().CompName, QString());
+        QVERIFY(desk.oper().texts().isEmpty());
+    }
+
+    void failingConnectionEndsAtLoad()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        appState().DataBaseName = QStringLiteral("Missing");
+        MDIForm1 window;
+        QVERIFY(!loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
+        QVERIFY(desk.oper().programEnded());
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY(desk.oper().lastText().contains(QStringLiteral("does not exist")));
+    }
+
+    void commandsCheckTheirTables_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("emptied");
+        QTest::addColumn<QString>("message");
+        for (const QString &b : TestDesk::backends()) {
+            const auto row = [&b](const char *name) { return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name))); };
+            *row("visitor entry, no employee") << b << "picVisitor" << "tblemployee" << "Employee Is Not Mentioned In Employee Master";
+            *row("visitor entry, employees") << b << "picVisitor" << "" << "";
+            *row("employee, no department") << b << "PicEmployee" << "tbldepartment" << "Department Is Not Mentioned In Department Master";
+            *row("employee, departments") << b << "PicEmployee" << "" << "";
+            *row("employee menu, no department") << b << "mnuEmployee" << "tbldepartment" << "Department Is Not Mentioned In Department Master";
+            *row("defaulter, no visit") << b << "mnuDefaulter" << "" << "There Is No Visitor To Make Defaulter ";
+            *row("defaulter, a visit") << b << "mnuDefaulter" << "visit" << "";
+        }
+    }
+    void commandsCheckTheirTables()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, command);
+        QFETCH(QString, emptied);
+        QFETCH(QString, message);
+        TestDesk desk(backend, true);
+        if (emptied == QLatin1String("visit"))
+            desk.db().execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, vname) values (?, ?, ?, ?)"),
+                              {QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Guest")});
+        else if (!emptied.isEmpty())
+            desk.db().execute(QStringLiteral("delete from ") + emptied);
+        MDIForm1 window;
+        QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
+        if (command.startsWith(QLatin1String("mnu")))
+            window.findChild<QAction *>(command)->trigger();
+        else
+            QTest::mouseClick(window.findChild<QToolButton *>(command), Qt::LeftButton);
+        QCOMPARE(desk.oper().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
+        QVERIFY(child<QLabel>(&window, "lblVisitor")->isHidden());
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+    }
+
+    void userMasterNeedsTheIsUserRight_data() { TestDesk::addBackendRows(); }
+    void userMasterNeedsTheIsUserRight()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addUser(desk, QStringLiteral("Desk"), QStringLiteral("YYYYYY"), QStringLiteral("N"));
+        MDIForm1 window;
+        QVERIFY(loadAs(window, QStringLiteral("Desk"), QStringLiteral("Server")));
+        window.findChild<QAction *>(QStringLiteral("mnuUser"))->trigger();
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("You do not have the right to manage users.")});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
+
+        desk.oper().clear();
+        MDIForm1 admin;
+        QVERIFY(loadAs(admin, QStringLiteral("ADMIN"), QStringLiteral("Server")));
+        admin.findChild<QAction *>(QStringLiteral("mnuUser"))->trigger();
+        QVERIFY(desk.oper().texts().isEmpty());
+    }
+
+    void exitAsksFirst()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        MDIForm1 window;
+        QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
+        auto *exit = child<QToolButton>(&window, "picExitButton");
+        desk.oper().queueAnswer(Operator::Answer::No);
+        QTest::mouseClick(exit, Qt::LeftButton);
+        QVERIFY(!desk.oper().programEnded());
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        QTest::mouseClick(exit, Qt::LeftButton);
+        QVERIFY(desk.oper().programEnded());
+        QCOMPARE(desk.oper().exitCode(), 0);
+        QCOMPARE(desk.oper().texts(), QStringList(2, QStringLiteral("Are You Sure You Want To Exit")));
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
+        QCOMPARE(desk.oper().shown().first().buttons, Operator::Buttons::YesNo);
+    }
+
+    void barWorksFromTheKeyboard()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        desk.db().execute(QStringLiteral("delete from tbldepartment"));
+        MDIForm1 window;
+        QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *bar = child<QWidget>(&window, "picBar");
+        QCOMPARE(bar->width(), 3045 / 15);
+
+        const char *order[][2] = {{"PicCompany", "lblCompany"}, {"PicDepartment", "lblDepartment"},
+                                  {"picVisitorType", "lblVisitortype"}, {"picVisitor", "lblVisitorIn"},
+                                  {"Picture2", "lblVisitorOut"}, {"picReport", "lblReport"},
+                                  {"picPassword", "lblPassword"}, {"picExitButton", "lblExit"},
+                                  {"PicEmployee", "lblEmployee"}};
+        child<QToolButton>(&window, order[0][0])->setFocus();
+        for (const auto &entry : order) {
+            auto *icon = child<QToolButton>(&window, entry[0]);
+            QVERIFY2(icon->hasFocus(), entry[0]);
+            QCOMPARE(icon->accessibleName(), child<QLabel>(&window, entry[1])->text());
+            QVERIFY(icon->autoRaise());
+            QVERIFY(bar->rect().contains(QRect(icon->mapTo(bar, QPoint(0, 0)), icon->size())));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+
+        auto *employee = child<QToolButton>(&window, "PicEmployee");
+        employee->setFocus();
+        QTest::keyClick(employee, Qt::Key_Space);
+        QTest::keyClick(employee, Qt::Key_Return);
+        QCOMPARE(desk.oper().texts(), QStringList(2, QStringLiteral("Department Is Not Mentioned In Department Master")));
+        auto *exit = child<QToolButton>(&window, "picExitButton");
+        exit->setFocus();
+        QTest::keyClick(exit, Qt::Key_Enter);
+        QCOMPARE(desk.oper().lastText(), QStringLiteral("Are You Sure You Want To Exit"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

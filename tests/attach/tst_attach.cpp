@@ -1,0 +1,231 @@
+#include "AppState.h"
+#include "EnsureDatabase.h"
+#include "FormLogin.h"
+#include "ProgramFolder.h"
+#include "Schema.h"
+#include "TestDesk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The database check at login and the attach dialog of the embedded database.
+class TestAttach : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_files;
+
+    template<class T>
+    static T *child(QWidget *window, const char *name)
+    {
+        T *widget = window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    static void click(QWidget *window, const char *name) { QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton); }
+
+    // A database file of the program, outside the program folder.
+    QString programDatabase(const QString &name, bool withDeviceTables = false)
+    {
+        const QString path = m_files.filePath(name + QStringLiteral(".sqlite"));
+        QFile::remove(path);
+        Schema::createEmbeddedDatabase(path, true);
+        if (withDeviceTables) {
+            auto db = Database::openEmbeddedFile(path, false);
+            db->execute(QStringLiteral("create table tblZKBIOMaster (ID text)"));
+            db->execute(QStringLiteral("create table tblZKFinger (Machine integer)"));
+            db->execute(QStringLiteral("create table tblBioFinger (EMachineNumber integer)"));
+            db->execute(QStringLiteral("alter table tblemployee add ProxCardNo text"));
+        }
+        return path;
+    }
+
+private Q_SLOTS:
+    void existingDatabaseNeedsNoDialog_data() { TestDesk::addBackendRows(); }
+    void existingDatabaseNeedsNoDialog()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend);
+        QVERIFY(EnsureDatabase(nullptr));
+        QVERIFY(EnsureDatabase(nullptr));
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QVERIFY(desk.oper().texts().isEmpty());
+        QVERIFY(!desk.oper().programEnded());
+    }
+
+    void failingCheckEndsTheProgram_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("dsn");
+        QTest::addColumn<QString>("dataBase");
+        QTest::newRow("sqlite: data source that does not exist") << QStringLiteral("sqlite") << QStringLiteral("NoSuchSource")
+                                                                 << QStringLiteral("Frontgate");
+        if (TestDesk::backends().contains(QStringLiteral("postgres")))
+            QTest::newRow("postgres: database not on the server") << QStringLiteral("postgres") << QString()
+                                                                   << QStringLiteral("no_such_database");
+    }
+    void failingCheckEndsTheProgram()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, dsn);
+        QFETCH(QString, dataBase);
+        TestDesk desk(backend);
+        if (!dsn.isEmpty())
+            appState().DsnName = dsn;
+        appState().DataBaseName = dataBase;
+        QVERIFY(!EnsureDatabase(nullptr));
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("\nError while stablishing connection to Database.\n")});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Critical);
+        QVERIFY(desk.oper().programEnded());
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+    }
+
+    void attachCopiesAProgramDatabase_data()
+    {
+        QTest::addColumn<bool>("withDeviceTables");
+        QTest::newRow("plain database") << false;
+        QTest::newRow("device tables already there") << true;
+    }
+    void attachCopiesAProgramDatabase()
+    {
+        QFETCH(bool, withDeviceTables);
+        TestDesk desk(QStringLiteral("sqlite"));
+        const QString source = programDatabase(QStringLiteral("Picked"), withDeviceTables);
+        AppState &s = appState();
+        s.ServerName = QStringLiteral("GATE-PC");
+        s.UserId = QStringLiteral("sa");
+        s.DataBaseName = QStringLiteral(" Gate2 ");
+        QString shownLocation;
+        QStringList shownSettings;
+        desk.oper().queueFile(source);
+        desk.oper().queueModal([&](QDialog *dialog) {
+            shownLocation = child<QLineEdit>(dialog, "txtLocation")->text();
+            for (const char *name : {"txtserverName", "txtuserId", "txtPassword", "txtDatabases"})
+                shownSettings << child<QLineEdit>(dialog, name)->text();
+            click(dialog, "Browse");
+            click(dialog, "cmdOK");
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QVERIFY(EnsureDatabase(nullptr));
+        QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("frmAttchDataBase")});
+        QCOMPARE(shownLocation, QDir::toNativeSeparators(desk.home() + QStringLiteral("/DataBase/Gate2.sqlite")));
+        QCOMPARE(shownSettings, (QStringList{QStringLiteral("GATE-PC"), QStringLiteral("sa"), QString(), QStringLiteral(" Gate2 ")}));
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("DataBase Attached Successfully")});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
+        QVERIFY(!desk.oper().programEnded());
+
+        // The copy is the database the login now opens, device tables included.
+        QVERIFY(QFile::exists(embeddedDatabasePath(QStringLiteral("Gate2"))));
+        QVERIFY(QFile::exists(source));
+        QVERIFY(OpenConnection());
+        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = ?"), {QStringLiteral("Admin")}), 1);
+        desk.db().query(QStringLiteral("select * from tblZKBIOMaster"));
+        desk.db().query(QStringLiteral("select * from tblZKFinger"));
+        desk.db().query(QStringLiteral("select * from tblBioFinger"));
+        desk.db().query(QStringLiteral("select ProxCardNo from tblemployee"));
+        QVERIFY(EnsureDatabase(nullptr));
+        QCOMPARE(desk.oper().modalWindows().size(), 1);
+    }
+
+    void attachRefusesWhatIsNotAProgramDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a text file") << QStringLiteral("text") << QStringLiteral("Gate2");
+        QTest::newRow("another SQLite database") << QStringLiteral("foreign") << QStringLiteral("Gate2");
+        QTest::newRow("a missing file") << QStringLiteral("missing") << QStringLiteral("Gate2");
+        QTest::newRow("a name that leaves the folder") << QStringLiteral("program") << QStringLiteral("../Gate2");
+        QTest::newRow("an empty name") << QStringLiteral("program") << QStringLiteral("  ");
+        QTest::newRow("a database already in place") << QStringLiteral("program") << QStringLiteral("FrontgateTest");
+    }
+    void attachRefusesWhatIsNotAProgramDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        TestDesk desk(QStringLiteral("sqlite"));
+        const QString existing = embeddedDatabasePath(QStringLiteral("FrontgateTest"));
+        const QByteArray existingBytes = [&] { QFile f(existing); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QString source = m_files.filePath(kind + QStringLiteral(".sqlite"));
+        QFile::remove(source);
+        if (kind == QLatin1String("text")) {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Frontgate settings, not a database\n");
+        } else if (kind == QLatin1String("foreign")) {
+            Database::openEmbeddedFile(source, true)->execute(QStringLiteral("create table tblUser (name text)"));
+        } else if (kind == QLatin1String("program")) {
+            source = programDatabase(QStringLiteral("program"));
+        }
+        appState().DataBaseName = QStringLiteral("Gate2");
+        QStringList afterRefusal;
+        desk.oper().queueModal([&](QDialog *dialog) {
+            auto *nameBox = child<QLineEdit>(dialog, "txtDatabases");
+            nameBox->clear();
+            QTest::keyClicks(nameBox, name);
+            auto *location = child<QLineEdit>(dialog, "txtLocation");
+            location->clear();
+            QTest::keyClicks(location, source);
+            click(dialog, "cmdOK");
+            afterRefusal = desk.oper().texts();
+            if (dialog->isVisible())
+                click(dialog, "cmdClose");
+        });
+        QVERIFY(!EnsureDatabase(nullptr));
+        QCOMPARE(afterRefusal, QStringList{QStringLiteral("Error while Attaching Database. Please Check setting. ")});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::None);
+        QVERIFY(desk.oper().programEnded());
+        QVERIFY(!QFile::exists(embeddedDatabasePath(QStringLiteral("Gate2"))));
+        QVERIFY(!QFile::exists(desk.home() + QStringLiteral("/Gate2.sqlite")));
+        QFile after(existing);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), existingBytes);
+    }
+
+    void cancelledBrowseKeepsTheLocation()
+    {
+        TestDesk desk(QStringLiteral("sqlite"));
+        appState().DataBaseName = QStringLiteral("Gate2");
+        QString before, after;
+        desk.oper().queueFile(QString());
+        desk.oper().queueModal([&](QDialog *dialog) {
+            auto *location = child<QLineEdit>(dialog, "txtLocation");
+            before = location->text();
+            click(dialog, "Browse");
+            after = location->text();
+            click(dialog, "cmdClose");
+        });
+        QVERIFY(!EnsureDatabase(nullptr));
+        QCOMPARE(after, before);
+        QVERIFY(desk.oper().texts().isEmpty());
+    }
+
+    void cancelAtLoginEndsWithoutOpeningTheConnection()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        QFile config(desk.home() + QStringLiteral("/Config.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("\r\n\r\n\r\n\r\nNotYetThere\r\n0\r\n");
+        config.close();
+        const Database *before = appState().Conn.get();
+        desk.oper().queueModal([](QDialog *dialog) { click(dialog, "cmdClose"); });
+        FormLogin login;
+        QTest::keyClicks(child<QLineEdit>(&login, "txtUser"), QStringLiteral("Admin"));
+        QTest::keyClicks(child<QLineEdit>(&login, "txtPassword"), QStringLiteral("admin"));
+        click(&login, "cmdOK");
+        QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("frmAttchDataBase")});
+        QVERIFY(desk.oper().programEnded());
+        QVERIFY(desk.oper().texts().isEmpty());
+        QCOMPARE(appState().Conn.get(), before);
+        QCOMPARE(appState().LoginOk, QString());
+    }
+};
+
+QTEST_MAIN(TestAttach)
+#include "tst_attach.moc"
