@@ -2,6 +2,12 @@
 
 #include "AppState.h"
 #include "DeskIcons.h"
+#include "FormChangePassword.h"
+#include "FrmCompany.h"
+#include "Frmdept.h"
+#include "frmEmpMaster.h"
+#include "frmUser.h"
+#include "frmVisitorType.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -266,14 +272,17 @@ bool MDIForm1::requireRows(const QString &sql, const QString &whenEmpty)
 
 void MDIForm1::openCompanyMaster()
 {
+    openModal<FrmCompany>();
 }
 
 void MDIForm1::openDepartmentMaster()
 {
+    openModeless<Frmdept>();
 }
 
 void MDIForm1::openVisitorTypeMaster()
 {
+    openModal<frmVisitorType>();
 }
 
 void MDIForm1::openVisitorEntry()
@@ -295,12 +304,14 @@ void MDIForm1::openReport()
 
 void MDIForm1::openChangePassword()
 {
+    openModal<FormChangePassword>();
 }
 
 void MDIForm1::openEmployeeMaster()
 {
     if (!requireRows(QStringLiteral("select * from tbldepartment"), kNoDepartment))
         return;
+    openModeless<frmEmpMaster>();
 }
 
 void MDIForm1::openDefaulterMaster()
@@ -323,6 +334,7 @@ void MDIForm1::openUserMaster()
         op().inform(this, kNoUserRight, Operator::Icon::Information);
         return;
     }
+    openModal<frmUser>();
 }
 
 void MDIForm1::exitProgram()

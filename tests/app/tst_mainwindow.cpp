@@ -3,6 +3,7 @@
 #include "TestDesk.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QToolButton>
 #include <QtTest>
@@ -162,6 +163,43 @@ private Q_SLOTS:
             QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
         QVERIFY(child<QLabel>(&window, "lblVisitor")->isHidden());
         QVERIFY(desk.oper().modalWindows().isEmpty());
+    }
+
+    void commandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("company") << "PicCompany" << "FrmCompany" << true;
+        QTest::newRow("department") << "PicDepartment" << "Frmdept" << false;
+        QTest::newRow("visitor type") << "picVisitorType" << "frmVisitorType" << true;
+        QTest::newRow("password") << "picPassword" << "FormChangePassword" << true;
+        QTest::newRow("employee") << "PicEmployee" << "frmEmpMaster" << false;
+        QTest::newRow("employee menu") << "mnuEmployee" << "frmEmpMaster" << false;
+        QTest::newRow("user menu") << "mnuUser" << "frmUser" << true;
+    }
+    void commandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(bool, modal);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        MDIForm1 main;
+        QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
+        if (command.startsWith(QLatin1String("mnu")))
+            main.findChild<QAction *>(command)->trigger();
+        else
+            QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
+        QVERIFY(desk.oper().texts().isEmpty());
+        if (modal) {
+            QCOMPARE(desk.oper().modalWindows(), QStringList{window});
+        } else {
+            QVERIFY(desk.oper().modalWindows().isEmpty());
+            auto *opened = main.findChild<QDialog *>(window);
+            QVERIFY(opened);
+            QVERIFY(opened->isVisible());
+            QVERIFY(!opened->isModal());
+        }
     }
 
     void userMasterNeedsTheIsUserRight_data() { TestDesk::addBackendRows(); }
