@@ -5,6 +5,9 @@
 #include "Operator.h"
 #include "frmSplash.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 const QString kAlreadyOpen = QStringLiteral("Sorry Application is already open");
 }
@@ -35,6 +38,9 @@ RunningDesk Main()
         desk.mainWindow.reset();
         return desk;
     }
+    // Fill the screen even where no window manager honours the maximised state.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        desk.mainWindow->setGeometry(screen->availableGeometry());
     desk.mainWindow->showMaximized();
     return desk;
 }
