@@ -86,16 +86,10 @@ bool FrmCompany::nameFits()
 
 void FrmCompany::saveNew()
 {
-    if (txtdeptcode->text().isEmpty()) {
-        info(EnterCode);
-        txtdeptcode->setFocus();
+    if (refuseEmpty(txtdeptcode, EnterCode))
         return;
-    }
-    if (txtdeptname->text().isEmpty()) {
-        info(EnterName);
-        txtdeptname->setFocus();
+    if (refuseEmpty(txtdeptname, EnterName))
         return;
-    }
     if (!nameFits())
         return;
     try {
@@ -119,11 +113,8 @@ void FrmCompany::saveEdit()
         info(PickForEdit);
         return;
     }
-    if (txtdeptname->text().isEmpty()) {
-        info(EnterName);
-        txtdeptname->setFocus();
+    if (refuseEmpty(txtdeptname, EnterName))
         return;
-    }
     if (!nameFits())
         return;
     try {

@@ -36,14 +36,6 @@ MasterWindow::Setup departmentSetup()
     s.gridWidthsTwips = {700, 2000, 2000, 2000};
     return s;
 }
-
-QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
-    return box;
-}
 } // namespace
 
 Frmdept::Frmdept(QWidget *parent)
@@ -105,16 +97,10 @@ QString Frmdept::sendMailFlag() const
 
 void Frmdept::saveNew()
 {
-    if (txtdeptcode->text().isEmpty()) {
-        info(EnterCode);
-        txtdeptcode->setFocus();
+    if (refuseEmpty(txtdeptcode, EnterCode))
         return;
-    }
-    if (txtdeptname->text().isEmpty()) {
-        info(EnterName);
-        txtdeptname->setFocus();
+    if (refuseEmpty(txtdeptname, EnterName))
         return;
-    }
     try {
         if (conn().query(QStringLiteral("select * from tbldepartment where departmentcode=?"), {txtdeptcode->text()}).recordCount() > 0) {
             info(CodeExists);
@@ -136,11 +122,8 @@ void Frmdept::saveEdit()
         info(PickForEdit);
         return;
     }
-    if (txtdeptname->text().isEmpty()) {
-        info(EnterName);
-        txtdeptname->setFocus();
+    if (refuseEmpty(txtdeptname, EnterName))
         return;
-    }
     try {
         conn().execute(QStringLiteral("update tbldepartment set  departmentname =?, email_id=?,sendmail=?  where departmentcode=?"),
                        {txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(), sendMailFlag(), txtdeptcode->text().trimmed()});

@@ -178,6 +178,23 @@ void MasterWindow::critical(const QString &text)
     op().inform(this, text, Operator::Icon::Critical);
 }
 
+bool MasterWindow::refuseEmpty(QLineEdit *box, const QString &message, Operator::Icon icon)
+{
+    if (!box->text().isEmpty())
+        return false;
+    op().inform(this, message, icon);
+    box->setFocus();
+    return true;
+}
+
+QLineEdit *MasterWindow::makeBox(QWidget *parent, const char *name, int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
+    return box;
+}
+
 void MasterWindow::reportFailure(const DbError &error)
 {
     op().inform(this, error.description(), Operator::Icon::Information);

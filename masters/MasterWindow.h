@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Operator.h"
 #include "ResultSet.h"
 
 #include <QDialog>
@@ -91,6 +92,11 @@ protected:
 
     void info(const QString &text);
     void critical(const QString &text);
+    // Refuses an empty box: shows the message and puts the focus in the box.
+    bool refuseEmpty(QLineEdit *box, const QString &message, Operator::Icon icon = Operator::Icon::Information);
+
+    // A record box with its objectName and length limit.
+    static QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

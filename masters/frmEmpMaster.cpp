@@ -45,14 +45,6 @@ MasterWindow::Setup employeeSetup()
     s.cancelChoosesFirstOption = false;
     return s;
 }
-
-QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
-    return box;
-}
 } // namespace
 
 frmEmpMaster::frmEmpMaster(QWidget *parent)
@@ -247,22 +239,9 @@ bool frmEmpMaster::eventFilter(QObject *watched, QEvent *event)
 
 bool frmEmpMaster::checkRequiredFields()
 {
-    if (TxtPaycode->text().isEmpty()) {
-        critical(EnterCode);
-        TxtPaycode->setFocus();
-        return false;
-    }
-    if (txtEname->text().isEmpty()) {
-        critical(EnterName);
-        txtEname->setFocus();
-        return false;
-    }
-    if (txtDept->text().isEmpty()) {
-        critical(EnterDept);
-        txtDept->setFocus();
-        return false;
-    }
-    return true;
+    return !refuseEmpty(TxtPaycode, EnterCode, Operator::Icon::Critical)
+        && !refuseEmpty(txtEname, EnterName, Operator::Icon::Critical)
+        && !refuseEmpty(txtDept, EnterDept, Operator::Icon::Critical);
 }
 
 bool frmEmpMaster::findDepartment(const QString &name, QString &code)

@@ -146,16 +146,10 @@ void frmUser::insertUser(const QString &master)
 
 void frmUser::saveNew()
 {
-    if (TxtPaycode->text().isEmpty()) {
-        critical(EnterUser);
-        TxtPaycode->setFocus();
+    if (refuseEmpty(TxtPaycode, EnterUser, Operator::Icon::Critical))
         return;
-    }
-    if (txtEname->text().isEmpty()) {
-        critical(EnterPassword);
-        txtEname->setFocus();
+    if (refuseEmpty(txtEname, EnterPassword, Operator::Icon::Critical))
         return;
-    }
     try {
         ResultSet same = conn().query(QStringLiteral("select * from tblUser where user_R=?"), {TxtPaycode->text()});
         if (!same.eof()) {
@@ -177,11 +171,8 @@ void frmUser::saveEdit()
         critical(PickForEdit);
         return;
     }
-    if (txtEname->text().isEmpty()) {
-        critical(EnterEditPassword);
-        txtEname->setFocus();
+    if (refuseEmpty(txtEname, EnterEditPassword, Operator::Icon::Critical))
         return;
-    }
     try {
         // The user's row is replaced whole or not at all.
         Transaction replace(conn());
