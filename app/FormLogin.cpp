@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ConfigFile.h"
 #include "EnsureDatabase.h"
+#include "KeyFilters.h"
 #include "Operator.h"
 #include "SchemaUpgrade.h"
 
@@ -73,8 +74,7 @@ void FormLogin::buildWindow()
 
     txtUser = newBox(top, "txtUser");
     txtPassword = newBox(top, "txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    showStarsFor(txtPassword);
     auto *lblUser = new QLabel(QStringLiteral("User Name - "), top);
     lblUser->setObjectName(QStringLiteral("lblUser"));
     lblUser->setBuddy(txtUser);
@@ -126,8 +126,7 @@ void FormLogin::buildWindow()
     txtServerName = newBox(fraSetting, "txtServerName");
     txtuserId = newBox(fraSetting, "txtuserId");
     txtgPassword = newBox(fraSetting, "txtgPassword");
-    txtgPassword->setEchoMode(QLineEdit::Password);
-    txtgPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    showStarsFor(txtgPassword);
     txtDataBase = newBox(fraSetting, "txtDataBase");
     cmbLoginType = new QComboBox(fraSetting);
     cmbLoginType->setObjectName(QStringLiteral("cmbLoginType"));

@@ -1,6 +1,7 @@
 #include "frmAttchDataBase.h"
 
 #include "AppState.h"
+#include "KeyFilters.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
 
@@ -110,8 +111,7 @@ void frmAttchDataBase::buildWindow()
     txtserverName = newBox(this, "txtserverName", 12);
     txtuserId = newBox(this, "txtuserId", 12);
     txtPassword = newBox(this, "txtPassword", 12);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    showStarsFor(txtPassword);
     txtDatabases = newBox(this, "txtDatabases", 150);
     txtLocation = newBox(this, "txtLocation", 0);
     txtLocation->setMinimumWidth(320);

@@ -28,3 +28,9 @@ int twipsToPixels(const QWidget *widget, int twips)
 {
     return twips * widget->logicalDpiX() / 1440;
 }
+
+void showStarsFor(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}

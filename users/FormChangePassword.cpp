@@ -1,6 +1,7 @@
 #include "FormChangePassword.h"
 
 #include "AppState.h"
+#include "KeyFilters.h"
 #include "Operator.h"
 
 #include <QBoxLayout>
@@ -22,7 +23,7 @@ QLineEdit *makePasswordBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEchoMode(QLineEdit::Password);
+    showStarsFor(box); // '*', whatever the style's own mark
     return box;
 }
 } // namespace
@@ -46,6 +47,8 @@ FormChangePassword::FormChangePassword(QWidget *parent)
     txtNewPassword = makePasswordBox(this, "txtNewPassword");
     txtConfirmPassword = makePasswordBox(this, "txtConfirmPassword");
     auto *form = new QFormLayout;
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(8);
     form->addRow(QStringLiteral("Old Password"), txtOldPassword);
     form->addRow(QStringLiteral("New Password"), txtNewPassword);
     form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
