@@ -71,6 +71,7 @@ MasterWindow::MasterWindow(const Setup &setup, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setTabKeyNavigation(false); // Tab leaves the list for the fields, as from any box
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
@@ -350,21 +351,24 @@ void MasterWindow::actOnPickedRow()
 {
     if (!m_gridBound || m_gridRows.eof() || m_gridRows.bof())
         return;
+    const bool edit = Mode == QLatin1String("Edit");
+    if (!edit && Mode != QLatin1String("Search"))
+        return;
+    if (edit)
+        Text_Enabled();
+    else
+        Text_Disabled();
     try {
-        if (Mode == QLatin1String("Edit")) {
-            Text_Enabled();
-            FILL_TEXT();
-            codeBox()->setEnabled(false);
-            CmdSave->setEnabled(true);
-        } else if (Mode == QLatin1String("Search")) {
-            Text_Disabled();
-            FILL_TEXT();
-            CmdSave->setEnabled(true);
-            CmdSave->setFocus();
-        }
+        FILL_TEXT();
     } catch (const DbError &e) {
         reportFailure(e);
     }
+    // Even a read that failed half-way must leave the key of a listed record closed.
+    if (edit)
+        codeBox()->setEnabled(false);
+    CmdSave->setEnabled(true);
+    if (!edit)
+        CmdSave->setFocus();
 }
 
 bool MasterWindow::eventFilter(QObject *watched, QEvent *event)

@@ -92,6 +92,11 @@ frmEmpMaster::frmEmpMaster(QWidget *parent)
     cbofloor->installEventFilter(this);
 
     finishSetup();
+    // Tab goes from the department box on to the floor, and from the suggestions too; the list
+    // itself is reached with the Down arrow.
+    DataDept->setFocusPolicy(Qt::ClickFocus);
+    setTabOrder(txtDept, DataDept);
+    setTabOrder(DataDept, cbofloor);
 }
 
 QWidget *frmEmpMaster::codeBox() const

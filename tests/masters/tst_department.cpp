@@ -269,6 +269,10 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "txtdeptmail"), QStringLiteral("hr@example.com"));
         QCOMPARE(child<QLineEdit>(&w, "txtdeptname")->isEnabled(), button == "CmdEdit");
         QCOMPARE(child<QWidget>(&w, "txtsearch")->isVisible(), button == "CmdEdit");
+        if (button == "CmdEdit") {
+            QTest::keyClick(g, Qt::Key_Tab); // on to the first open field, not to the next cell
+            QCOMPARE(focusName(), QStringLiteral("txtdeptname"));
+        }
     }
 
     void apostropheCannotBeTyped()

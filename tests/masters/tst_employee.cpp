@@ -273,6 +273,48 @@ private Q_SLOTS:
         type(&w, "txtDept", "P");
         child<QComboBox>(&w, "cbofloor")->setFocus();
         QVERIFY(list->isHidden());
+
+        // Tab goes on to the floor from the box and from the list alike.
+        for (bool fromList : {false, true}) {
+            erase(&w, "txtDept");
+            type(&w, "txtDept", "A");
+            QVERIFY(list->isVisible());
+            if (fromList)
+                QTest::keyClick(dept, Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusName(), QStringLiteral("cbofloor"));
+            QVERIFY(list->isHidden());
+        }
+    }
+
+    // A read that fails half-way through the fields is reported, and the paycode stays closed.
+    void failedReadOfThePickedRow_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("button");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": edit")) << b << "CmdEdit";
+            QTest::newRow(qPrintable(b + ": delete")) << b << "CmdSearch";
+        }
+    }
+    void failedReadOfThePickedRow()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, button);
+        TestDesk desk(backend, true);
+        frmEmpMaster w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        desk.db().execute("drop table tbldepartment");
+        pick(w, "E003");
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY(desk.oper().lastText().contains("tbldepartment", Qt::CaseInsensitive));
+        QCOMPARE(text(&w, "TxtPaycode"), QStringLiteral("E003"));
+        QVERIFY(!child<QLineEdit>(&w, "TxtPaycode")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&w, "txtEname")->isEnabled(), button == "CmdEdit");
+        QVERIFY(child<QPushButton>(&w, "CmdSave")->isEnabled());
+        if (button == "CmdSearch")
+            QCOMPARE(focusName(), QStringLiteral("CmdSave"));
     }
 
     void deleteWithoutPickAsksWithEmptyName()
