@@ -94,10 +94,8 @@ void FormLogin::buildWindow()
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), top);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     cmdSetting = new QPushButton(kSettingUnfold, top);
     cmdSetting->setObjectName(QStringLiteral("cmdSetting"));
-    cmdSetting->setAutoDefault(false);
     cmdSetting->setEnabled(false);
 
     auto *buttons = new QHBoxLayout;
@@ -177,8 +175,12 @@ void FormLogin::buildWindow()
 bool FormLogin::eventFilter(QObject *watched, QEvent *event)
 {
     // Only keys that type something count, and the text is taken before the key acts on it.
-    if (watched == txtUser && event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->text().isEmpty())
-        cmdSetting->setEnabled(txtUser->text().toUpper() == kAccessText);
+    // Tab only moves on: it must not undo the access text on the way to the Setting button.
+    if (watched == txtUser && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            cmdSetting->setEnabled(txtUser->text().toUpper() == kAccessText);
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -46,6 +46,19 @@ protected:
         }
         QToolButton::keyPressEvent(event);
     }
+
+    // Some styles draw no focus on a flat tool button: keyboard users must see where they are.
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
 };
 
 // The picture behind the working windows.

@@ -42,5 +42,7 @@ RunningDesk Main()
     if (QScreen *screen = QGuiApplication::primaryScreen())
         desk.mainWindow->setGeometry(screen->availableGeometry());
     desk.mainWindow->showMaximized();
+    // Without a window manager nothing else gives the new window the keyboard.
+    desk.mainWindow->activateWindow();
     return desk;
 }

@@ -118,7 +118,6 @@ void frmAttchDataBase::buildWindow()
     Browse = new QPushButton(QStringLiteral("..."), this);
     Browse->setObjectName(QStringLiteral("Browse"));
     Browse->setAccessibleName(QStringLiteral("Browse"));
-    Browse->setAutoDefault(false);
     Browse->setFixedWidth(32);
 
     auto *location = new QHBoxLayout;
@@ -154,7 +153,6 @@ void frmAttchDataBase::buildWindow()
     cmdOK->setDefault(true);
     cmdClose = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
@@ -220,8 +218,9 @@ bool frmAttchDataBase::attachEmbedded(const QString &name, const QString &locati
     const QString source = QDir::fromNativeSeparators(location);
     const QString target = embeddedDatabasePath(name);
     // Never overwrites a database, and takes only a database of this program.
+    // A fresh installation may not have the DataBase folder yet.
     const bool ok = plainFileName(name) && QFileInfo(source).isFile() && !QFileInfo::exists(target)
-        && isProgramDatabase(source) && QFile::copy(source, target);
+        && isProgramDatabase(source) && QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, target);
     if (!ok) {
         op().message(this, kCheckSetting, Operator::Icon::None, Operator::Buttons::Ok);
         return false;

@@ -187,6 +187,8 @@ private Q_SLOTS:
         QTest::newRow("one more character disables") << QStringLiteral("vozoz xy") << false;
         QTest::newRow("without the blank") << QStringLiteral("VOZOZx") << false;
         QTest::newRow("other text") << QStringLiteral("Admin") << false;
+        QTest::newRow("Tab leaves the box, types nothing") << QStringLiteral("vozoz x\t") << true;
+        QTest::newRow("Tab is not the next key") << QStringLiteral("VOZOZ \t") << false;
     }
     void accessTextEnablesSetting()
     {
@@ -280,6 +282,40 @@ private Q_SLOTS:
         QCOMPARE(appState().LoginOk, QStringLiteral("Y"));
         QCOMPARE(appState().LoginUser, QStringLiteral("aDMIN"));
         QCOMPARE(appState().CompName, QStringLiteral("Kevanta Visitor Management"));
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Cancel") << QStringLiteral("cmdCancel");
+        QTest::newRow("Setting") << QStringLiteral("cmdSetting");
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        FormLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        typeLogin(login, QStringLiteral("vozoz ?"), QString());
+        auto *focused = login.findChild<QPushButton *>(button);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+        // Not a login attempt: nothing written, nothing asked, the program goes on.
+        QVERIFY(!QFile::exists(configPath(desk)));
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QVERIFY(!desk.oper().programEnded());
+        if (button == QLatin1String("cmdCancel")) {
+            QCOMPARE(login.result(), int(QDialog::Rejected));
+            QVERIFY(!login.isVisible());
+        } else {
+            QCOMPARE(focused->text(), QStringLiteral("Setting <<"));
+            // Back in a box, Enter is the login attempt again.
+            auto *password = child<QLineEdit>(&login, "txtPassword");
+            password->setFocus();
+            QTest::keyClick(password, Qt::Key_Return);
+            QVERIFY(QFile::exists(configPath(desk)));
+        }
     }
 
     void cancelClosesWithoutLogin()

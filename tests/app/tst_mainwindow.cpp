@@ -255,10 +255,17 @@ private Q_SLOTS:
                                   {"Picture2", "lblVisitorOut"}, {"picReport", "lblReport"},
                                   {"picPassword", "lblPassword"}, {"picExitButton", "lblExit"},
                                   {"PicEmployee", "lblEmployee"}};
-        child<QToolButton>(&window, order[0][0])->setFocus();
+        // How each icon looks without the focus, to see that the focus shows on it.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QHash<QString, QImage> unfocused;
+        for (const auto &entry : order)
+            unfocused.insert(QString::fromLatin1(entry[0]), child<QToolButton>(&window, entry[0])->grab().toImage());
+        child<QToolButton>(&window, order[0][0])->setFocus(Qt::TabFocusReason);
         for (const auto &entry : order) {
             auto *icon = child<QToolButton>(&window, entry[0]);
             QVERIFY2(icon->hasFocus(), entry[0]);
+            QVERIFY2(icon->grab().toImage() != unfocused.value(QString::fromLatin1(entry[0])), entry[0]);
             QCOMPARE(icon->accessibleName(), child<QLabel>(&window, entry[1])->text());
             QVERIFY(icon->autoRaise());
             QVERIFY(bar->rect().contains(QRect(icon->mapTo(bar, QPoint(0, 0)), icon->size())));

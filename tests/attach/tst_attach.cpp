@@ -89,13 +89,18 @@ private Q_SLOTS:
     void attachCopiesAProgramDatabase_data()
     {
         QTest::addColumn<bool>("withDeviceTables");
-        QTest::newRow("plain database") << false;
-        QTest::newRow("device tables already there") << true;
+        QTest::addColumn<bool>("withoutFolder");
+        QTest::newRow("plain database") << false << false;
+        QTest::newRow("device tables already there") << true << false;
+        QTest::newRow("no DataBase folder yet") << false << true;
     }
     void attachCopiesAProgramDatabase()
     {
         QFETCH(bool, withDeviceTables);
+        QFETCH(bool, withoutFolder);
         TestDesk desk(QStringLiteral("sqlite"));
+        if (withoutFolder)
+            QVERIFY(QDir(desk.home() + QStringLiteral("/DataBase")).removeRecursively());
         const QString source = programDatabase(QStringLiteral("Picked"), withDeviceTables);
         AppState &s = appState();
         s.ServerName = QStringLiteral("GATE-PC");
@@ -204,6 +209,33 @@ private Q_SLOTS:
         QVERIFY(!EnsureDatabase(nullptr));
         QCOMPARE(after, before);
         QVERIFY(desk.oper().texts().isEmpty());
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        TestDesk desk(QStringLiteral("sqlite"));
+        appState().DataBaseName = QStringLiteral("Gate2");
+        const QString picked = m_files.filePath(QStringLiteral("Picked.sqlite"));
+        QString location;
+        bool stillOpen = false;
+        desk.oper().queueFile(picked);
+        desk.oper().queueModal([&](QDialog *dialog) {
+            auto *browse = child<QPushButton>(dialog, "Browse");
+            browse->setFocus();
+            QTest::keyClick(browse, Qt::Key_Return);
+            location = child<QLineEdit>(dialog, "txtLocation")->text();
+            stillOpen = dialog->isVisible();
+            auto *cancel = child<QPushButton>(dialog, "cmdClose");
+            cancel->setFocus();
+            QTest::keyClick(cancel, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Accepted);
+        });
+        QVERIFY(!EnsureDatabase(nullptr));
+        QCOMPARE(location, QDir::toNativeSeparators(picked));
+        QVERIFY(stillOpen);
+        QVERIFY(desk.oper().texts().isEmpty());
+        QVERIFY(desk.oper().programEnded());
     }
 
     void cancelAtLoginEndsWithoutOpeningTheConnection()
