@@ -233,17 +233,22 @@ void MDIForm1::showEntry(QToolButton *icon, QLabel *label, bool visible)
     label->setVisible(visible);
 }
 
-void MDIForm1::applyRights()
+std::optional<ResultSet> MDIForm1::loggedInUser()
 {
-    ResultSet rs;
     try {
-        rs = appState().Conn->query(QStringLiteral("Select * from tblUser where User_R = ?"), {appState().LoginUser});
+        return appState().Conn->query(QStringLiteral("Select * from tblUser where User_R = ?"), {appState().LoginUser});
     } catch (const DbError &e) {
         op().inform(this, e.description(), Operator::Icon::Information);
-        return;
+        return std::nullopt;
     }
-    if (rs.eof())
+}
+
+void MDIForm1::applyRights()
+{
+    const std::optional<ResultSet> user = loggedInUser();
+    if (!user || user->eof())
         return;
+    const ResultSet &rs = *user;
     const auto granted = [&rs](const char *right) { return rs.text(QString::fromLatin1(right)) == QLatin1String("Y"); };
     showEntry(PicCompany, lblCompany, granted("Company"));
     showEntry(PicDepartment, lblDepartment, granted("Department"));
@@ -335,15 +340,11 @@ void MDIForm1::openDefaulterMaster()
 
 void MDIForm1::openUserMaster()
 {
-    ResultSet rs;
-    try {
-        rs = appState().Conn->query(QStringLiteral("Select * from tblUser where User_R = ?"), {appState().LoginUser});
-    } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+    const std::optional<ResultSet> user = loggedInUser();
+    if (!user)
         return;
-    }
     // Without this check any operator could grant himself every right.
-    if (rs.eof() || rs.text(QStringLiteral("IsUser")) != QLatin1String("Y")) {
+    if (user->eof() || user->text(QStringLiteral("IsUser")) != QLatin1String("Y")) {
         op().inform(this, kNoUserRight, Operator::Icon::Information);
         return;
     }

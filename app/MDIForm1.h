@@ -2,8 +2,10 @@
 
 #include "DeskIcons.h"
 #include "Operator.h"
+#include "ResultSet.h"
 
 #include <QMainWindow>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -43,6 +45,8 @@ private:
     void buildMenu();
     QToolButton *addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
                           void (MDIForm1::*command)(), QLabel **labelOut = nullptr);
+    // The logged-in user's row; nothing when the statement failed (the operator has been told).
+    std::optional<ResultSet> loggedInUser();
     void applyRights();
     void applyCompanyAndLoginType();
     // Whether a statement gives a row; otherwise tells the operator (the failure, or whenEmpty).
