@@ -4,8 +4,10 @@
 
 AppState &appState()
 {
-    static AppState state;
-    return state;
+    // Never destroyed: the program may end from inside any window with exit(), after Qt's own
+    // statics (the SQL connection registry among them) are gone.
+    static AppState *state = new AppState;
+    return *state;
 }
 
 bool OpenConnection()

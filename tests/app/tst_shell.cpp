@@ -85,6 +85,23 @@ private Q_SLOTS:
         QVERIFY(claimSingleInstance());
     }
 
+    void endingTheProgramReleasesTheLock()
+    {
+        // The real exit leaves from inside a window with exit(): no crash on the way out, and
+        // the next start finds no lock of this copy.
+        QTemporaryDir home;
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FRONTGATE_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(EXIT_PROBE), {});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QVERIFY(!QFile::exists(singleInstanceLockPath()));
+    }
+
     void splashThenLoginThenMainWindow_data() { TestDesk::addBackendRows(); }
     void splashThenLoginThenMainWindow()
     {
