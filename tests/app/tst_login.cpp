@@ -31,13 +31,6 @@ class TestLogin : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    // The settings of the desk's own database, with a sixth line given by the case.
-    static QByteArray deskConfig(const QByteArray &tail)
-    {
-        const AppState &s = appState();
-        return (s.DsnName + "\r\n\r\n" + s.UserId + "\r\n" + s.DbPassword + "\r\n" + s.DataBaseName + "\r\n").toLatin1() + tail;
-    }
-
     template<class T>
     static T *child(QWidget *window, const char *name)
     {
@@ -122,12 +115,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, tail);
         QFETCH(QByteArray, written);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        writeFile(configPath(desk), deskConfig(tail));
+        writeFile(configPath(desk), TestDesk::configText(tail));
         FormLogin login;
         typeLogin(login, QStringLiteral("Admin"), QStringLiteral("wrong"));
         clickOk(login);
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
-        QCOMPARE(readFile(configPath(desk)), deskConfig(written));
+        QCOMPARE(readFile(configPath(desk)), TestDesk::configText(written));
     }
 
     void withoutConfigOkCreatesItFromTheBoxes()
@@ -250,7 +243,7 @@ private Q_SLOTS:
         QFETCH(QString, user);
         QFETCH(QString, password);
         TestDesk desk(backend, true);
-        writeFile(configPath(desk), deskConfig("0\r\n"));
+        writeFile(configPath(desk), TestDesk::configText("0\r\n"));
         FormLogin login;
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -271,7 +264,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        writeFile(configPath(desk), deskConfig("0\r\n"));
+        writeFile(configPath(desk), TestDesk::configText("0\r\n"));
         FormLogin login;
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));

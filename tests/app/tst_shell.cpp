@@ -19,14 +19,6 @@ class TestShell : public QObject
 
     QTemporaryDir m_runtime;
 
-    static void writeDeskConfig(const TestDesk &desk)
-    {
-        const AppState &s = appState();
-        QFile file(desk.home() + QStringLiteral("/Config.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write((s.DsnName + "\r\n\r\n" + s.UserId + "\r\n" + s.DbPassword + "\r\n" + s.DataBaseName + "\r\n0\r\n").toLatin1());
-    }
-
     static void pressKey(QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Space); }
 
     static std::function<void(QDialog *)> logIn(const QString &user, const QString &password)
@@ -107,7 +99,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        writeDeskConfig(desk);
+        desk.writeConfig();
         desk.oper().queueModal(pressKey);
         desk.oper().queueModal(logIn(QStringLiteral("admin"), QStringLiteral("ADMIN")));
         const RunningDesk running = Main();
@@ -125,7 +117,7 @@ private Q_SLOTS:
     void cancelledLoginEndsSilently()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        writeDeskConfig(desk);
+        desk.writeConfig();
         desk.oper().queueModal(pressKey);
         desk.oper().queueModal([](QDialog *dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);

@@ -129,11 +129,7 @@ private Q_SLOTS:
                                          "MachineAccess = 'N', Company = 'N', Department = 'N', VisitorType = 'N', IsUser = 'N' "
                                          "where User_R = ?"),
                           {QStringLiteral("Admin")});
-        const AppState &s = appState();
-        QFile config(desk.home() + QStringLiteral("/Config.ini"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write((s.DsnName + "\r\n\r\n" + s.UserId + "\r\n" + s.DbPassword + "\r\n" + s.DataBaseName + "\r\n0\r\n").toLatin1());
-        config.close();
+        desk.writeConfig();
 
         FormLogin login;
         QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("txtUser")), QStringLiteral("Desk"));

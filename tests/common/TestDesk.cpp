@@ -4,6 +4,7 @@
 #include "Schema.h"
 
 #include <QDir>
+#include <QFile>
 
 QString TestDesk::postgresDsn()
 {
@@ -70,6 +71,21 @@ TestDesk::~TestDesk()
 {
     appState() = AppState();
     setOperator(nullptr);
+}
+
+QByteArray TestDesk::configText(const QByteArray &tail)
+{
+    const AppState &s = appState();
+    const QString lines = s.DsnName + QStringLiteral("\r\n\r\n") + s.UserId + QStringLiteral("\r\n") + s.DbPassword
+        + QStringLiteral("\r\n") + s.DataBaseName + QStringLiteral("\r\n");
+    return lines.toLatin1() + tail;
+}
+
+void TestDesk::writeConfig(const QByteArray &tail)
+{
+    QFile file(QDir(home()).filePath(QStringLiteral("Config.ini")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(configText(tail)) < 0)
+        qFatal("cannot write the desk's Config.ini");
 }
 
 int TestDesk::count(const QString &sql, const QVariantList &values)

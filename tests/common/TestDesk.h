@@ -33,6 +33,12 @@ public:
     QString home() const { return m_home.path(); }
     bool isPostgres() const { return m_postgres; }
 
+    // Config.ini text for this desk's own database, as the settings panel writes it; tail is
+    // what follows line 5 (the login-type line and anything after it).
+    static QByteArray configText(const QByteArray &tail = "0\r\n");
+    // Writes that text into the desk's program folder.
+    void writeConfig(const QByteArray &tail = "0\r\n");
+
     // A count of rows for a statement with bound values, for checking what was stored.
     int count(const QString &sql, const QVariantList &values = {});
 

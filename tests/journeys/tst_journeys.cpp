@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,20 +44,9 @@ class TestJourneys : public QObject
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
 
-    // Config.ini as the desk's settings panel would have written it.
-    static void writeConfig(const TestDesk &desk)
-    {
-        const AppState &s = appState();
-        QFile file(desk.home() + QStringLiteral("/Config.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write((s.DsnName + QStringLiteral("\r\n\r\n") + s.UserId + QStringLiteral("\r\n") + s.DbPassword
-                    + QStringLiteral("\r\n") + s.DataBaseName + QStringLiteral("\r\n0\r\n"))
-                       .toLatin1());
-    }
-
     static RunningDesk startAndLogIn(TestDesk &desk, const QString &user, const QString &password)
     {
-        writeConfig(desk);
+        desk.writeConfig();
         desk.oper().queueModal([](QDialog *splash) { QTest::keyClick(splash, Qt::Key_Escape); });
         desk.oper().queueModal([user, password](QDialog *login) {
             type(login, "txtUser", user);
@@ -158,7 +146,7 @@ private Q_SLOTS:
                                          "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'N', 'N', 'Y', 'N', 'N', 'N', 'N')"),
                           {QStringLiteral("Gate1"), QStringLiteral("pw")});
         // A wrong password first: the window stays, then the right one.
-        writeConfig(desk);
+        desk.writeConfig();
         desk.oper().queueModal([](QDialog *splash) { QTest::keyClick(splash, Qt::Key_Escape); });
         desk.oper().queueModal([](QDialog *login) {
             type(login, "txtUser", QStringLiteral("gate1"));
