@@ -3,7 +3,6 @@
 #include "SchemaUpgrade.h"
 #include "TestDesk.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
