@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Shell.h"
 #include "TestDesk.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,30 +13,13 @@
 #include <QtTest>
 
 // Whole desk journeys through the real windows: start, log in, keep the masters, leave.
+using namespace drive;
+
 class TestJourneys : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_runtime;
-
-    template<class T>
-    static T *child(QObject *window, const char *name)
-    {
-        T *w = window->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    static void type(QWidget *window, const char *box, const QString &text)
-    {
-        QLineEdit *edit = child<QLineEdit>(window, box);
-        edit->setFocus();
-        QTest::keyClicks(edit, text);
-    }
-    static void click(QWidget *window, const char *button)
-    {
-        QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
-    }
 
     // A click on the box itself: a check box reacts only on its mark and its text.
     static void tick(QWidget *window, const char *name)

@@ -2,7 +2,7 @@
 #include "TestDesk.h"
 #include "frmUser.h"
 
-#include "../masters/WindowDriver.h"
+#include "WindowDriver.h"
 
 #include <QCheckBox>
 #include <QLabel>
