@@ -1,5 +1,5 @@
 #include "ProgramSetup.h"
-#include "Shell.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -15,7 +15,7 @@ bool OpenConnection()
     AppState &s = appState();
     s.CompName = QStringLiteral("Kevanta Visitor Management");
     const QString connectionString = QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";uid=") + s.UserId
-        + QStringLiteral(";password=") + s.DbPassword;
+                                     + QStringLiteral(";password=") + s.DbPassword;
     try {
         s.Conn = Database::open(ConnectionTarget::fromConnectionString(connectionString, s.DataBaseName));
         return true;

@@ -100,9 +100,7 @@ void glyph(QPainter &p, DeskIcon kind)
         p.drawEllipse(QPointF(15, 24), 3, 3);
         break;
     case DeskIcon::User:
-    case DeskIcon::Employee:
-        person(p, QPointF(24, 24), 1.3);
-        break;
+    case DeskIcon::Employee: person(p, QPointF(24, 24), 1.3); break;
     case DeskIcon::Exit: {
         QPen pen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);

@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "Operator.h"
 
-void UpgradeSchema(QWidget *parent)
+void upgradeSchema(QWidget *parent)
 {
     Database &db = *appState().Conn;
     const QStringList alreadyDone = db.dialect().alreadyDoneFragments();

@@ -5,4 +5,4 @@ class QWidget;
 // Brings the database behind the shared connection up to the current tables and gives the
 // user "Admin" every right. A step that was already done is passed over silently; any other
 // failure is shown and the next step runs.
-void UpgradeSchema(QWidget *parent);
+void upgradeSchema(QWidget *parent);

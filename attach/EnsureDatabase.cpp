@@ -1,9 +1,9 @@
 #include "EnsureDatabase.h"
 
 #include "AppState.h"
+#include "AttachDatabaseDialog.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
-#include "frmAttchDataBase.h"
 
 #include <QFileInfo>
 
@@ -18,8 +18,9 @@ std::shared_ptr<Database> openMasterConnection()
     const AppState &s = appState();
     try {
         const QString dsnString = QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";uid=") + s.UserId
-            + QStringLiteral(";password=") + s.DbPassword;
-        std::shared_ptr<Database> viaDsn = Database::open(ConnectionTarget::fromConnectionString(dsnString, s.DataBaseName));
+                                  + QStringLiteral(";password=") + s.DbPassword;
+        std::shared_ptr<Database> viaDsn =
+            Database::open(ConnectionTarget::fromConnectionString(dsnString, s.DataBaseName));
         if (viaDsn->dialect().kind() == Dialect::PostgreSQL)
             return viaDsn;
     } catch (const DbError &) {
@@ -27,7 +28,7 @@ std::shared_ptr<Database> openMasterConnection()
     }
     ConnectionTarget master;
     master.dsn = QStringLiteral("driver={SQL SERVER};Server=") + s.ServerName + QStringLiteral(";uid=") + s.UserId
-        + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";database=Master ");
+                 + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";database=Master ");
     return Database::open(master);
 }
 
@@ -40,7 +41,7 @@ bool endWithCheckFailure(QWidget *parent)
 
 bool runAttachDialog(QWidget *parent, Dialect::Kind kind)
 {
-    frmAttchDataBase dialog(parent, kind);
+    AttachDatabaseDialog dialog(parent, kind);
     if (op().runModal(&dialog) == QDialog::Accepted)
         return true;
     op().endProgram(0);

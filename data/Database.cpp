@@ -1,7 +1,7 @@
 #include "Database.h"
 
-#include <QAtomicInt>
 #include "ProgramFolder.h"
+#include <QAtomicInt>
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,8 +29,7 @@ QVariant bindable(const QVariant &value, Dialect::Kind kind)
         if (kind == Dialect::SQLite && !value.isNull())
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return value;
-    default:
-        return value;
+    default: return value;
     }
 }
 
@@ -69,7 +68,9 @@ ConnectionTarget ConnectionTarget::fromConnectionString(const QString &connectio
     return t;
 }
 
-Database::Database(const QString &name, Dialect dialect) : m_name(name), m_dialect(dialect) {}
+Database::Database(const QString &name, Dialect dialect) : m_name(name), m_dialect(dialect)
+{
+}
 
 Database::~Database()
 {

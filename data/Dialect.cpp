@@ -8,7 +8,7 @@ struct Column
 {
     const char *name;
     Type type;
-    int length = 0; // longest text the column holds
+    int length = 0;            // longest text the column holds
     const char *key = nullptr; // "primary key" / "unique", when the program relies on it
 };
 
@@ -129,26 +129,18 @@ QString columnType(Dialect::Kind kind, const Column &c)
         switch (kind) {
         case Dialect::SQLite:
             return QStringLiteral("text collate nocase check (length(%1) <= %2)").arg(name).arg(c.length);
-        case Dialect::PostgreSQL:
-            return QStringLiteral("citext check (char_length(%1) <= %2)").arg(name).arg(c.length);
-        case Dialect::SqlServer:
-            return QStringLiteral("nvarchar(%1) collate Latin1_General_CI_AS").arg(c.length);
+        case Dialect::PostgreSQL: return QStringLiteral("citext check (char_length(%1) <= %2)").arg(name).arg(c.length);
+        case Dialect::SqlServer: return QStringLiteral("nvarchar(%1) collate Latin1_General_CI_AS").arg(c.length);
         }
         break;
-    case Type::Date:
-        return kind == Dialect::SqlServer ? QStringLiteral("datetime") : QStringLiteral("date");
-    case Type::DateTime:
-        return kind == Dialect::PostgreSQL ? QStringLiteral("timestamp") : QStringLiteral("datetime");
-    case Type::Int:
-        return QStringLiteral("integer");
+    case Type::Date: return kind == Dialect::SqlServer ? QStringLiteral("datetime") : QStringLiteral("date");
+    case Type::DateTime: return kind == Dialect::PostgreSQL ? QStringLiteral("timestamp") : QStringLiteral("datetime");
+    case Type::Int: return QStringLiteral("integer");
     case Type::Bytes:
         switch (kind) {
-        case Dialect::SQLite:
-            return QStringLiteral("blob");
-        case Dialect::PostgreSQL:
-            return QStringLiteral("bytea");
-        case Dialect::SqlServer:
-            return QStringLiteral("varbinary(max)");
+        case Dialect::SQLite: return QStringLiteral("blob");
+        case Dialect::PostgreSQL: return QStringLiteral("bytea");
+        case Dialect::SqlServer: return QStringLiteral("varbinary(max)");
         }
         break;
     }
@@ -160,12 +152,9 @@ QString columnType(Dialect::Kind kind, const Column &c)
 QString Dialect::name() const
 {
     switch (m_kind) {
-    case SQLite:
-        return QStringLiteral("SQLite");
-    case PostgreSQL:
-        return QStringLiteral("PostgreSQL");
-    case SqlServer:
-        return QStringLiteral("SQL Server");
+    case SQLite: return QStringLiteral("SQLite");
+    case PostgreSQL: return QStringLiteral("PostgreSQL");
+    case SqlServer: return QStringLiteral("SQL Server");
     }
     return {};
 }
@@ -205,10 +194,12 @@ QStringList Dialect::upgradeStatements() const
     switch (m_kind) {
     case SqlServer:
         return {
-            QStringLiteral("Alter Table tblVisitorMaster Add CompanyName nvarchar(100),MaterialDeclared nvarchar(100),VisitorType nvarchar(50),AccessCarNo nvarchar(50)"),
+            QStringLiteral(
+                "Alter Table tblVisitorMaster Add CompanyName nvarchar(100),MaterialDeclared nvarchar(100),VisitorType nvarchar(50),AccessCarNo nvarchar(50)"),
             QStringLiteral("Alter Table tblVisitorMaster Add ExpiryDate DateTime"),
             QStringLiteral("Create table tblCompany (CompanyCode char(3),CompanyName nvarchar(25))"),
-            QStringLiteral("Alter Table VisitorTemp Add VisitorType nvarchar(50),AccessCarNo nvarchar(50),MaterialDeclared nvarchar(50)"),
+            QStringLiteral(
+                "Alter Table VisitorTemp Add VisitorType nvarchar(50),AccessCarNo nvarchar(50),MaterialDeclared nvarchar(50)"),
             QStringLiteral("Alter Table VisitorTemp Add ExpiryDate DateTime"),
             QStringLiteral("Alter Table tblVisitorMaster Add EmployeeName nvarchar(100)"),
             QStringLiteral("Alter Table VisitorTemp Add EmployeeName nvarchar(100)"),
@@ -220,16 +211,21 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("Alter table tblVisitorMaster Add IDType nvarchar(100), IDNO nvarchar(100)"),
             QStringLiteral("Alter table visitorTemp Add IDType nvarchar(100), IDNO nvarchar(100)"),
             QStringLiteral("Alter taBle visitortemp alter column MaterialDeclared nvarchar(100)"),
-            QStringLiteral("Alter Table tblUser add Company char(1), Department char(1), VisitorType char(1), IsUser Char(1)"),
-            QStringLiteral("Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
+            QStringLiteral(
+                "Alter Table tblUser add Company char(1), Department char(1), VisitorType char(1), IsUser Char(1)"),
+            QStringLiteral(
+                "Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
         return {
-            QStringLiteral("alter table tblVisitorMaster add CompanyName citext, add MaterialDeclared citext, add VisitorType citext, add AccessCarNo citext"),
+            QStringLiteral(
+                "alter table tblVisitorMaster add CompanyName citext, add MaterialDeclared citext, add VisitorType citext, add AccessCarNo citext"),
             QStringLiteral("alter table tblVisitorMaster add ExpiryDate timestamp"),
-            QStringLiteral("create table tblCompany (CompanyCode citext, CompanyName citext check (char_length(CompanyName) <= 25))"),
-            QStringLiteral("alter table VisitorTemp add VisitorType citext, add AccessCarNo citext, add MaterialDeclared citext"),
+            QStringLiteral(
+                "create table tblCompany (CompanyCode citext, CompanyName citext check (char_length(CompanyName) <= 25))"),
+            QStringLiteral(
+                "alter table VisitorTemp add VisitorType citext, add AccessCarNo citext, add MaterialDeclared citext"),
             QStringLiteral("alter table VisitorTemp add ExpiryDate timestamp"),
             QStringLiteral("alter table tblVisitorMaster add EmployeeName citext"),
             QStringLiteral("alter table VisitorTemp add EmployeeName citext"),
@@ -237,8 +233,10 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("alter table VisitorTemp add CompanyName citext"),
             QStringLiteral("alter table tblVisitorMaster add IDType citext, add IDNO citext"),
             QStringLiteral("alter table visitorTemp add IDType citext, add IDNO citext"),
-            QStringLiteral("alter table tblUser add Company citext, add Department citext, add VisitorType citext, add IsUser citext"),
-            QStringLiteral("update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
+            QStringLiteral(
+                "alter table tblUser add Company citext, add Department citext, add VisitorType citext, add IsUser citext"),
+            QStringLiteral(
+                "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -248,7 +246,8 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("alter table tblVisitorMaster add VisitorType text collate nocase"),
             QStringLiteral("alter table tblVisitorMaster add AccessCarNo text collate nocase"),
             QStringLiteral("alter table tblVisitorMaster add ExpiryDate datetime"),
-            QStringLiteral("create table tblCompany (CompanyCode text collate nocase, CompanyName text collate nocase check (length(CompanyName) <= 25))"),
+            QStringLiteral(
+                "create table tblCompany (CompanyCode text collate nocase, CompanyName text collate nocase check (length(CompanyName) <= 25))"),
             QStringLiteral("alter table VisitorTemp add VisitorType text collate nocase"),
             QStringLiteral("alter table VisitorTemp add AccessCarNo text collate nocase"),
             QStringLiteral("alter table VisitorTemp add MaterialDeclared text collate nocase"),
@@ -265,7 +264,8 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("alter table tblUser add Department text collate nocase"),
             QStringLiteral("alter table tblUser add VisitorType text collate nocase"),
             QStringLiteral("alter table tblUser add IsUser text collate nocase"),
-            QStringLiteral("update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
+            QStringLiteral(
+                "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
         };
     }
     return {};
@@ -278,10 +278,8 @@ QStringList Dialect::alreadyDoneFragments() const
         return {QStringLiteral("There is already an object named "),
                 QStringLiteral("olumn names in each table must be uniqu"),
                 QStringLiteral("already has a primary key defined on it")};
-    case PostgreSQL:
-        return {QStringLiteral("already exists")};
-    case SQLite:
-        return {QStringLiteral("already exists"), QStringLiteral("duplicate column name")};
+    case PostgreSQL: return {QStringLiteral("already exists")};
+    case SQLite: return {QStringLiteral("already exists"), QStringLiteral("duplicate column name")};
     }
     return {};
 }
@@ -289,12 +287,9 @@ QStringList Dialect::alreadyDoneFragments() const
 QString Dialect::databaseExistsQuery() const
 {
     switch (m_kind) {
-    case SqlServer:
-        return QStringLiteral("Select Name from sysDatabases where Name = ?");
-    case PostgreSQL:
-        return QStringLiteral("select datname from pg_database where datname = ?");
-    case SQLite:
-        break;
+    case SqlServer: return QStringLiteral("Select Name from sysDatabases where Name = ?");
+    case PostgreSQL: return QStringLiteral("select datname from pg_database where datname = ?");
+    case SQLite: break;
     }
     return {};
 }

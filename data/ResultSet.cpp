@@ -55,12 +55,9 @@ QString ResultSet::toText(const QVariant &v)
     if (isNullValue(v))
         return QString();
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd MMM yyyy"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("dd MMM yyyy HH:mm:ss"));
-    default:
-        return v.toString();
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd MMM yyyy"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd MMM yyyy HH:mm:ss"));
+    default: return v.toString();
     }
 }
 

@@ -18,9 +18,11 @@ void createBaseTables(Database &db)
 void seedDemo(Database &db)
 {
     Transaction tx(db);
-    db.execute(QStringLiteral("insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, "
-                              "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"),
-               {QStringLiteral("Admin"), QStringLiteral("admin")});
+    db.execute(
+        QStringLiteral(
+            "insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, "
+            "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"),
+        {QStringLiteral("Admin"), QStringLiteral("admin")});
     db.execute(QStringLiteral("insert into tblCompany (CompanyCode, CompanyName) values (?, ?)"),
                {QStringLiteral("001"), QStringLiteral("Frontgate Demo Works")});
 
@@ -31,8 +33,10 @@ void seedDemo(Database &db)
         {"PRD", "Production", "production@example.com"},
     };
     for (const auto &d : departments)
-        db.execute(QStringLiteral("insert into tbldepartment (departmentcode, departmentname, Email_id, sendmail) values (?, ?, ?, 'N')"),
-                   {QString::fromLatin1(d[0]), QString::fromLatin1(d[1]), QString::fromLatin1(d[2])});
+        db.execute(
+            QStringLiteral(
+                "insert into tbldepartment (departmentcode, departmentname, Email_id, sendmail) values (?, ?, ?, 'N')"),
+            {QString::fromLatin1(d[0]), QString::fromLatin1(d[1]), QString::fromLatin1(d[2])});
 
     const char *const employees[][7] = {
         {"E001", "Asha Menon", "ADM", "Office Manager", "First Floor", "4001", "asha@example.com"},
@@ -41,10 +45,12 @@ void seedDemo(Database &db)
         {"E004", "Karan Shah", "PRD", "Plant Supervisor", "First Floor", "4004", "karan@example.com"},
     };
     for (const auto &e : employees)
-        db.execute(QStringLiteral("insert into tblemployee (Active, Paycode, EmpName, CompanyCode, Departmentcode, Designation, "
-                                  "Floor, Telephone, Extno, E_mail) values ('Y', ?, ?, ' ', ?, ?, ?, '', ?, ?)"),
-                   {QString::fromLatin1(e[0]), QString::fromLatin1(e[1]), QString::fromLatin1(e[2]), QString::fromLatin1(e[3]),
-                    QString::fromLatin1(e[4]), QString::fromLatin1(e[5]), QString::fromLatin1(e[6])});
+        db.execute(QStringLiteral(
+                       "insert into tblemployee (Active, Paycode, EmpName, CompanyCode, Departmentcode, Designation, "
+                       "Floor, Telephone, Extno, E_mail) values ('Y', ?, ?, ' ', ?, ?, ?, '', ?, ?)"),
+                   {QString::fromLatin1(e[0]), QString::fromLatin1(e[1]), QString::fromLatin1(e[2]),
+                    QString::fromLatin1(e[3]), QString::fromLatin1(e[4]), QString::fromLatin1(e[5]),
+                    QString::fromLatin1(e[6])});
 
     for (const char *type : {"Guest", "Vendor", "Contractor", "Interview"})
         db.execute(QStringLiteral("insert into tblVisitorType (VisitorType) values (?)"), {QString::fromLatin1(type)});

@@ -1,9 +1,10 @@
 #include "MasterWindow.h"
 
+#include "ApostropheFilter.h"
 #include "AppState.h"
-#include "KeyFilters.h"
 #include "Operator.h"
 #include "ResultSetModel.h"
+#include "WidgetHelpers.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -16,22 +17,10 @@
 #include <QRadioButton>
 #include <QTableView>
 
-namespace {
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false); // Enter in a box must not press a button
-    return b;
-}
-} // namespace
-
-MasterWindow::MasterWindow(const Setup &setup, QWidget *parent)
-    : QDialog(parent), m_setup(setup)
+MasterWindow::MasterWindow(const Setup &setup, QWidget *parent) : QDialog(parent), m_setup(setup)
 {
     setWindowTitle(setup.title);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogFlags(this);
 
     FrameOptions = new QFrame(this);
     FrameOptions->setObjectName(QStringLiteral("FrameOptions"));
@@ -186,14 +175,6 @@ bool MasterWindow::refuseEmpty(QLineEdit *box, const QString &message, Operator:
     op().inform(this, message, icon);
     box->setFocus();
     return true;
-}
-
-QLineEdit *MasterWindow::makeBox(QWidget *parent, const char *name, int maxLength)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
-    return box;
 }
 
 void MasterWindow::reportFailure(const DbError &error)

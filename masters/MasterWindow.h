@@ -2,6 +2,7 @@
 
 #include "Operator.h"
 #include "ResultSet.h"
+#include "WidgetHelpers.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -41,10 +42,10 @@ public:
         bool searchBoxEnabled = true;
         bool searchButtonVisible = true;
         QString deleteCaption = QStringLiteral("Delete");
-        bool cancelAlwaysEnabled = false;      // otherwise disabled while idle
-        bool cancelChoosesFirstOption = true;  // otherwise the chosen option is kept
+        bool cancelAlwaysEnabled = false;     // otherwise disabled while idle
+        bool cancelChoosesFirstOption = true; // otherwise the chosen option is kept
         bool apostropheFilter = true;
-        QStringList gridCaptions;              // empty: headed by the column names
+        QStringList gridCaptions; // empty: headed by the column names
         QList<int> gridWidthsTwips;
     };
 
@@ -67,7 +68,7 @@ protected:
     virtual void Format_Grid();
 
     virtual QString listStatement(bool firstOption) const = 0;
-    virtual QWidget *codeBox() const = 0;          // the key field, never enabled once a row is picked
+    virtual QWidget *codeBox() const = 0; // the key field, never enabled once a row is picked
     virtual QWidget *focusAfterNew() const { return codeBox(); }
     virtual bool mayStartNew() { return true; }
 
@@ -94,9 +95,6 @@ protected:
     void critical(const QString &text);
     // Refuses an empty box: shows the message and puts the focus in the box.
     bool refuseEmpty(QLineEdit *box, const QString &message, Operator::Icon icon = Operator::Icon::Information);
-
-    // A record box with its objectName and length limit.
-    static QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,6 +1,6 @@
 #include "AppState.h"
 #include "ConfigFile.h"
-#include "FormLogin.h"
+#include "LoginDialog.h"
 #include "TestDesk.h"
 
 #include <QComboBox>
@@ -40,13 +40,13 @@ class TestLogin : public QObject
         return widget;
     }
 
-    static void typeLogin(FormLogin &login, const QString &user, const QString &password)
+    static void typeLogin(LoginDialog &login, const QString &user, const QString &password)
     {
         QTest::keyClicks(child<QLineEdit>(&login, "txtUser"), user);
         QTest::keyClicks(child<QLineEdit>(&login, "txtPassword"), password);
     }
 
-    static void clickOk(FormLogin &login) { QTest::mouseClick(child<QPushButton>(&login, "cmdOK"), Qt::LeftButton); }
+    static void clickOk(LoginDialog &login) { QTest::mouseClick(child<QPushButton>(&login, "cmdOK"), Qt::LeftButton); }
 
 private Q_SLOTS:
     void readingFollowsTheFileRules_data()
@@ -56,7 +56,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("loginType");
 
-        const QStringList five{QStringLiteral("dsn"), QStringLiteral("srv"), QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("Gate")};
+        const QStringList five{QStringLiteral("dsn"), QStringLiteral("srv"), QStringLiteral("sa"), QStringLiteral("pw"),
+                               QStringLiteral("Gate")};
         const QByteArray fiveLines("dsn\r\nsrv\r\nsa\r\npw\r\nGate\r\n");
         QTest::newRow("no file") << QByteArray() << QStringList{"", "", "", "", ""} << -1 << QString();
         QTest::newRow("five lines give Server") << fiveLines << five << 0 << QStringLiteral("Server");
@@ -65,11 +66,12 @@ private Q_SLOTS:
         QTest::newRow("sixth line -1") << fiveLines + "-1\r\n" << five << -1 << QString();
         QTest::newRow("sixth line 2 stops") << fiveLines + "2\r\n" << five << -1 << QString();
         QTest::newRow("sixth line not a number stops") << fiveLines + "Server\r\n" << five << -1 << QString();
-        QTest::newRow("four lines stop at the fifth") << QByteArray("dsn\r\nsrv\r\nsa\r\npw\r\n")
-                                                      << QStringList{"dsn", "srv", "sa", "pw", ""} << -1 << QString();
+        QTest::newRow("four lines stop at the fifth")
+            << QByteArray("dsn\r\nsrv\r\nsa\r\npw\r\n") << QStringList{"dsn", "srv", "sa", "pw", ""} << -1 << QString();
         QTest::newRow("blanks kept, single-byte text")
             << QByteArray(" dsn \r\n\r\nM\xfcller\r\np;w= \r\nGate\r\n1\r\n")
-            << QStringList{" dsn ", "", QStringLiteral("M\u00fcller"), "p;w= ", "Gate"} << 1 << QStringLiteral("Client");
+            << QStringList{" dsn ", "", QStringLiteral("M\u00fcller"), "p;w= ", "Gate"} << 1
+            << QStringLiteral("Client");
     }
     void readingFollowsTheFileRules()
     {
@@ -82,7 +84,7 @@ private Q_SLOTS:
         if (!file.isNull())
             writeFile(configPath(desk), file);
 
-        FormLogin login;
+        LoginDialog login;
         const char *names[] = {"txtDSN", "txtServerName", "txtuserId", "txtgPassword", "txtDataBase"};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(child<QLineEdit>(&login, names[i])->text(), boxes.at(i));
@@ -116,7 +118,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, written);
         TestDesk desk(QStringLiteral("sqlite"), true);
         writeFile(configPath(desk), TestDesk::configText(tail));
-        FormLogin login;
+        LoginDialog login;
         typeLogin(login, QStringLiteral("Admin"), QStringLiteral("wrong"));
         clickOk(login);
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
@@ -127,8 +129,8 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         const QString dataBase = appState().DataBaseName;
-        appState() .DataBaseName.clear();
-        FormLogin login;
+        appState().DataBaseName.clear();
+        LoginDialog login;
         QCOMPARE(child<QLineEdit>(&login, "txtDataBase")->text(), QString());
         QTest::keyClicks(child<QLineEdit>(&login, "txtDataBase"), dataBase);
         typeLogin(login, QStringLiteral("Admin"), QStringLiteral("admin"));
@@ -145,7 +147,7 @@ private Q_SLOTS:
         // A folder where the file should be: it can be neither removed nor written, even by root.
         QVERIFY(QDir(desk.home()).mkdir(QStringLiteral("Config.ini")));
         const QString dataBase = appState().DataBaseName;
-        FormLogin login;
+        LoginDialog login;
         auto *user = child<QLineEdit>(&login, "txtUser");
         QTest::keyClicks(user, QStringLiteral("vozoz "));
         QTest::keyClick(user, Qt::Key_Backspace);
@@ -156,8 +158,9 @@ private Q_SLOTS:
         user->clear();
         typeLogin(login, QStringLiteral("Admin"), QStringLiteral("admin"));
         clickOk(login);
-        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("The settings could not be saved to Config.ini in the program folder.\n"
-                                                                 "This login goes on with the settings shown in the window.")});
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{QStringLiteral("The settings could not be saved to Config.ini in the program folder.\n"
+                                            "This login goes on with the settings shown in the window.")});
         QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
         QVERIFY(!desk.oper().programEnded());
         QCOMPARE(login.result(), int(QDialog::Accepted));
@@ -188,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, enabled);
         TestDesk desk(QStringLiteral("sqlite"));
-        FormLogin login;
+        LoginDialog login;
         auto *setting = child<QPushButton>(&login, "cmdSetting");
         QVERIFY(!setting->isEnabled());
         QCOMPARE(setting->text(), QStringLiteral("Setting >>"));
@@ -199,13 +202,14 @@ private Q_SLOTS:
     void settingPanelFoldsAndCentres()
     {
         TestDesk desk(QStringLiteral("sqlite"));
-        FormLogin login;
+        LoginDialog login;
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         const QRect screen = login.screen()->geometry();
         const auto centred = [&] {
             const QRect frame = login.frameGeometry();
-            return qAbs(frame.center().x() - screen.center().x()) <= 1 && qAbs(frame.center().y() - screen.center().y()) <= 1;
+            return qAbs(frame.center().x() - screen.center().x()) <= 1
+                   && qAbs(frame.center().y() - screen.center().y()) <= 1;
         };
         QCOMPARE(login.height(), 3675 / 15);
         QVERIFY(centred());
@@ -231,10 +235,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": wrong password")) << b << QStringLiteral("Admin") << QStringLiteral("admin2");
+            QTest::newRow(qPrintable(b + ": wrong password"))
+                << b << QStringLiteral("Admin") << QStringLiteral("admin2");
             QTest::newRow(qPrintable(b + ": empty user name")) << b << QString() << QString();
-            QTest::newRow(qPrintable(b + ": quote in the name")) << b << QStringLiteral("' or '1'='1") << QStringLiteral("' or '1'='1");
-            QTest::newRow(qPrintable(b + ": blank after the password")) << b << QStringLiteral("Admin") << QStringLiteral("admin ");
+            QTest::newRow(qPrintable(b + ": quote in the name"))
+                << b << QStringLiteral("' or '1'='1") << QStringLiteral("' or '1'='1");
+            QTest::newRow(qPrintable(b + ": blank after the password"))
+                << b << QStringLiteral("Admin") << QStringLiteral("admin ");
         }
     }
     void refusedLogins()
@@ -244,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         TestDesk desk(backend, true);
         writeFile(configPath(desk), TestDesk::configText("0\r\n"));
-        FormLogin login;
+        LoginDialog login;
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         typeLogin(login, user, password);
@@ -265,7 +272,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         writeFile(configPath(desk), TestDesk::configText("0\r\n"));
-        FormLogin login;
+        LoginDialog login;
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         typeLogin(login, QStringLiteral("aDMIN"), QStringLiteral("Admin"));
@@ -287,7 +294,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        FormLogin login;
+        LoginDialog login;
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         typeLogin(login, QStringLiteral("vozoz ?"), QString());
@@ -314,7 +321,7 @@ private Q_SLOTS:
     void cancelClosesWithoutLogin()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        FormLogin login;
+        LoginDialog login;
         login.show();
         QTest::mouseClick(child<QPushButton>(&login, "cmdCancel"), Qt::LeftButton);
         QCOMPARE(login.result(), int(QDialog::Rejected));

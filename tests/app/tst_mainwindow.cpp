@@ -1,5 +1,5 @@
 #include "AppState.h"
-#include "MDIForm1.h"
+#include "MainWindow.h"
 #include "TestDesk.h"
 
 #include <QAction>
@@ -15,9 +15,12 @@ class TestMainWindow : public QObject
 
     // Icon and label of each governed entry, in the order of the rights columns.
     static constexpr const char *kEntries[6][3] = {
-        {"Company", "PicCompany", "lblCompany"},       {"Department", "PicDepartment", "lblDepartment"},
-        {"VisitorType", "picVisitorType", "lblVisitortype"}, {"VisitorIn", "picVisitor", "lblVisitorIn"},
-        {"VisitorOut", "Picture2", "lblVisitorOut"},   {"Report", "picReport", "lblReport"},
+        {"Company", "PicCompany", "lblCompany"},
+        {"Department", "PicDepartment", "lblDepartment"},
+        {"VisitorType", "picVisitorType", "lblVisitortype"},
+        {"VisitorIn", "picVisitor", "lblVisitorIn"},
+        {"VisitorOut", "Picture2", "lblVisitorOut"},
+        {"Report", "picReport", "lblReport"},
     };
 
     template<class T>
@@ -29,18 +32,21 @@ class TestMainWindow : public QObject
         return widget;
     }
 
-    static void addUser(TestDesk &desk, const QString &name, const QString &rights, const QString &isUser = QStringLiteral("N"))
+    static void addUser(TestDesk &desk, const QString &name, const QString &rights,
+                        const QString &isUser = QStringLiteral("N"))
     {
         QVariantList values{name, QStringLiteral("pw")};
         for (const QChar c : rights)
             values << (c == QLatin1Char('-') ? QVariant() : QVariant(QString(c)));
         values << isUser;
-        desk.db().execute(QStringLiteral("insert into tblUser (User_R, Pass, Company, Department, VisitorType, VisitorIn, "
-                                         "VisitorOut, Report, Master, MachineAccess, IsUser) values (?, ?, ?, ?, ?, ?, ?, ?, 'Y', 'Y', ?)"),
-                          values);
+        desk.db().execute(
+            QStringLiteral(
+                "insert into tblUser (User_R, Pass, Company, Department, VisitorType, VisitorIn, "
+                "VisitorOut, Report, Master, MachineAccess, IsUser) values (?, ?, ?, ?, ?, ?, ?, ?, 'Y', 'Y', ?)"),
+            values);
     }
 
-    static bool loadAs(MDIForm1 &window, const QString &user, const QString &loginType)
+    static bool loadAs(MainWindow &window, const QString &user, const QString &loginType)
     {
         appState().LoginUser = user;
         appState().LoginType = loginType;
@@ -57,16 +63,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rights"); // Company..Report; '-' is null; empty: no own row
         QTest::addColumn<QString>("visible");
         for (const QString &b : TestDesk::backends()) {
-            const auto row = [&b](const char *name) { return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name))); };
-            *row("Server shows the four despite N") << b << "Server" << "Desk" << "NNNNNN" << "111001";
-            *row("Client hides the four for Admin") << b << "Client" << "Admin" << "" << "000110";
-            *row("VisitorIn N hides Visitor Entry") << b << "Server" << "Desk" << "YYYNYY" << "111011";
-            *row("VisitorIn N under Client too") << b << "Client" << "Desk" << "YYYNYY" << "000010";
-            *row("null VisitorOut hides Visitor - Out") << b << "Client" << "Desk" << "YYYY-Y" << "000100";
-            *row("no login type hides the four") << b << "" << "Desk" << "YYYYYY" << "000110";
-            *row("only Y grants") << b << "Server" << "Desk" << "yyyyyy" << "111001";
-            *row("no row of the user leaves all shown") << b << "Server" << "Nobody" << "" << "111111";
-            *row("no row of the user, Client") << b << "Client" << "Nobody" << "" << "000110";
+            const auto row = [&b](const char *name) {
+                return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name)));
+            };
+            *row("Server shows the four despite N") << b << "Server"
+                                                    << "Desk"
+                                                    << "NNNNNN"
+                                                    << "111001";
+            *row("Client hides the four for Admin") << b << "Client"
+                                                    << "Admin"
+                                                    << ""
+                                                    << "000110";
+            *row("VisitorIn N hides Visitor Entry") << b << "Server"
+                                                    << "Desk"
+                                                    << "YYYNYY"
+                                                    << "111011";
+            *row("VisitorIn N under Client too") << b << "Client"
+                                                 << "Desk"
+                                                 << "YYYNYY"
+                                                 << "000010";
+            *row("null VisitorOut hides Visitor - Out") << b << "Client"
+                                                        << "Desk"
+                                                        << "YYYY-Y"
+                                                        << "000100";
+            *row("no login type hides the four") << b << ""
+                                                 << "Desk"
+                                                 << "YYYYYY"
+                                                 << "000110";
+            *row("only Y grants") << b << "Server"
+                                  << "Desk"
+                                  << "yyyyyy"
+                                  << "111001";
+            *row("no row of the user leaves all shown") << b << "Server"
+                                                        << "Nobody"
+                                                        << ""
+                                                        << "111111";
+            *row("no row of the user, Client") << b << "Client"
+                                               << "Nobody"
+                                               << ""
+                                               << "000110";
         }
     }
     void rightsAndLoginType()
@@ -79,7 +114,7 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         if (!rights.isEmpty())
             addUser(desk, user, rights);
-        MDIForm1 window;
+        MainWindow window;
         QVERIFY(loadAs(window, user, loginType));
         QVERIFY(desk.oper().texts().isEmpty());
         QString seen;
@@ -101,12 +136,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        MDIForm1 window;
+        MainWindow window;
         QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
         QCOMPARE(appState().CompName, QStringLiteral("Frontgate Demo Works"));
 
         desk.db().execute(QStringLiteral("delete from tblCompany"));
-        MDIForm1 again;
+        MainWindow again;
         QVERIFY(loadAs(again, QStringLiteral("Admin"), QStringLiteral("Server")));
         QCOMPARE(appState().CompName, QString());
         QVERIFY(desk.oper().texts().isEmpty());
@@ -116,7 +151,7 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         appState().DataBaseName = QStringLiteral("Missing");
-        MDIForm1 window;
+        MainWindow window;
         QVERIFY(!loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
         QVERIFY(desk.oper().programEnded());
         QCOMPARE(desk.oper().shown().size(), 1);
@@ -130,14 +165,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("emptied");
         QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            const auto row = [&b](const char *name) { return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name))); };
-            *row("visitor entry, no employee") << b << "picVisitor" << "tblemployee" << "Employee Is Not Mentioned In Employee Master";
-            *row("visitor entry, employees") << b << "picVisitor" << "" << "";
-            *row("employee, no department") << b << "PicEmployee" << "tbldepartment" << "Department Is Not Mentioned In Department Master";
-            *row("employee, departments") << b << "PicEmployee" << "" << "";
-            *row("employee menu, no department") << b << "mnuEmployee" << "tbldepartment" << "Department Is Not Mentioned In Department Master";
-            *row("defaulter, no visit") << b << "mnuDefaulter" << "" << "There Is No Visitor To Make Defaulter ";
-            *row("defaulter, a visit") << b << "mnuDefaulter" << "visit" << "";
+            const auto row = [&b](const char *name) {
+                return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name)));
+            };
+            *row("visitor entry, no employee") << b << "picVisitor"
+                                               << "tblemployee"
+                                               << "Employee Is Not Mentioned In Employee Master";
+            *row("visitor entry, employees") << b << "picVisitor"
+                                             << ""
+                                             << "";
+            *row("employee, no department") << b << "PicEmployee"
+                                            << "tbldepartment"
+                                            << "Department Is Not Mentioned In Department Master";
+            *row("employee, departments") << b << "PicEmployee"
+                                          << ""
+                                          << "";
+            *row("employee menu, no department") << b << "mnuEmployee"
+                                                 << "tbldepartment"
+                                                 << "Department Is Not Mentioned In Department Master";
+            *row("defaulter, no visit") << b << "mnuDefaulter"
+                                        << ""
+                                        << "There Is No Visitor To Make Defaulter ";
+            *row("defaulter, a visit") << b << "mnuDefaulter"
+                                       << "visit"
+                                       << "";
         }
     }
     void commandsCheckTheirTables()
@@ -148,11 +199,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestDesk desk(backend, true);
         if (emptied == QLatin1String("visit"))
-            desk.db().execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, vname) values (?, ?, ?, ?)"),
-                              {QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Guest")});
+            desk.db().execute(
+                QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, vname) values (?, ?, ?, ?)"),
+                {QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Guest")});
         else if (!emptied.isEmpty())
             desk.db().execute(QStringLiteral("delete from ") + emptied);
-        MDIForm1 window;
+        MainWindow window;
         QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
         if (command.startsWith(QLatin1String("mnu")))
             window.findChild<QAction *>(command)->trigger();
@@ -170,13 +222,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("modal");
-        QTest::newRow("company") << "PicCompany" << "FrmCompany" << true;
-        QTest::newRow("department") << "PicDepartment" << "Frmdept" << false;
-        QTest::newRow("visitor type") << "picVisitorType" << "frmVisitorType" << true;
-        QTest::newRow("password") << "picPassword" << "FormChangePassword" << true;
-        QTest::newRow("employee") << "PicEmployee" << "frmEmpMaster" << false;
-        QTest::newRow("employee menu") << "mnuEmployee" << "frmEmpMaster" << false;
-        QTest::newRow("user menu") << "mnuUser" << "frmUser" << true;
+        QTest::newRow("company") << "PicCompany"
+                                 << "FrmCompany" << true;
+        QTest::newRow("department") << "PicDepartment"
+                                    << "Frmdept" << false;
+        QTest::newRow("visitor type") << "picVisitorType"
+                                      << "frmVisitorType" << true;
+        QTest::newRow("password") << "picPassword"
+                                  << "FormChangePassword" << true;
+        QTest::newRow("employee") << "PicEmployee"
+                                  << "frmEmpMaster" << false;
+        QTest::newRow("employee menu") << "mnuEmployee"
+                                       << "frmEmpMaster" << false;
+        QTest::newRow("user menu") << "mnuUser"
+                                   << "frmUser" << true;
     }
     void commandsOpenTheirWindows()
     {
@@ -184,7 +243,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(bool, modal);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        MDIForm1 main;
+        MainWindow main;
         QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
         if (command.startsWith(QLatin1String("mnu")))
             main.findChild<QAction *>(command)->trigger();
@@ -208,14 +267,14 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         addUser(desk, QStringLiteral("Desk"), QStringLiteral("YYYYYY"), QStringLiteral("N"));
-        MDIForm1 window;
+        MainWindow window;
         QVERIFY(loadAs(window, QStringLiteral("Desk"), QStringLiteral("Server")));
         window.findChild<QAction *>(QStringLiteral("mnuUser"))->trigger();
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("You do not have the right to manage users.")});
         QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
 
         desk.oper().clear();
-        MDIForm1 admin;
+        MainWindow admin;
         QVERIFY(loadAs(admin, QStringLiteral("ADMIN"), QStringLiteral("Server")));
         admin.findChild<QAction *>(QStringLiteral("mnuUser"))->trigger();
         QVERIFY(desk.oper().texts().isEmpty());
@@ -224,7 +283,7 @@ private Q_SLOTS:
     void exitAsksFirst()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        MDIForm1 window;
+        MainWindow window;
         QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
         auto *exit = child<QToolButton>(&window, "picExitButton");
         desk.oper().queueAnswer(Operator::Answer::No);
@@ -243,18 +302,17 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         desk.db().execute(QStringLiteral("delete from tbldepartment"));
-        MDIForm1 window;
+        MainWindow window;
         QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget *bar = child<QWidget>(&window, "picBar");
         QCOMPARE(bar->width(), 3045 / 15);
 
-        const char *order[][2] = {{"PicCompany", "lblCompany"}, {"PicDepartment", "lblDepartment"},
-                                  {"picVisitorType", "lblVisitortype"}, {"picVisitor", "lblVisitorIn"},
-                                  {"Picture2", "lblVisitorOut"}, {"picReport", "lblReport"},
-                                  {"picPassword", "lblPassword"}, {"picExitButton", "lblExit"},
-                                  {"PicEmployee", "lblEmployee"}};
+        const char *order[][2] = {
+            {"PicCompany", "lblCompany"},   {"PicDepartment", "lblDepartment"}, {"picVisitorType", "lblVisitortype"},
+            {"picVisitor", "lblVisitorIn"}, {"Picture2", "lblVisitorOut"},      {"picReport", "lblReport"},
+            {"picPassword", "lblPassword"}, {"picExitButton", "lblExit"},       {"PicEmployee", "lblEmployee"}};
         // How each icon looks without the focus, to see that the focus shows on it.
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();
@@ -276,7 +334,8 @@ private Q_SLOTS:
         employee->setFocus();
         QTest::keyClick(employee, Qt::Key_Space);
         QTest::keyClick(employee, Qt::Key_Return);
-        QCOMPARE(desk.oper().texts(), QStringList(2, QStringLiteral("Department Is Not Mentioned In Department Master")));
+        QCOMPARE(desk.oper().texts(),
+                 QStringList(2, QStringLiteral("Department Is Not Mentioned In Department Master")));
         auto *exit = child<QToolButton>(&window, "picExitButton");
         exit->setFocus();
         QTest::keyClick(exit, Qt::Key_Enter);

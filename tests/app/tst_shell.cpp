@@ -1,13 +1,13 @@
 #include "AppState.h"
-#include "Shell.h"
+#include "SplashDialog.h"
+#include "Startup.h"
 #include "TestDesk.h"
-#include "frmSplash.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QSysInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -57,7 +57,10 @@ private Q_SLOTS:
 
     void lockIsFreeAgainWhenTheDeskEnds()
     {
-        { auto lock = claimSingleInstance(); QVERIFY(lock); }
+        {
+            auto lock = claimSingleInstance();
+            QVERIFY(lock);
+        }
         QVERIFY(claimSingleInstance());
     }
 
@@ -131,7 +134,7 @@ private Q_SLOTS:
 
     void splashClosesByItsTimer()
     {
-        frmSplash splash;
+        SplashDialog splash;
         auto *timer = splash.findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 3000);
@@ -144,7 +147,7 @@ private Q_SLOTS:
 
     void splashClosesAtAKeyAndItsTimerStops()
     {
-        frmSplash splash;
+        SplashDialog splash;
         auto *timer = splash.findChild<QTimer *>(QStringLiteral("Timer1"));
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
@@ -152,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(!splash.isVisible());
         QVERIFY(!timer->isActive());
         // A key given to a part of the window closes it too.
-        frmSplash again;
+        SplashDialog again;
         again.show();
         QTest::keyClick(again.findChild<QWidget *>(QStringLiteral("picSplash")), Qt::Key_Escape);
         QVERIFY(!again.isVisible());

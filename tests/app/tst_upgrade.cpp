@@ -1,5 +1,5 @@
 #include "AppState.h"
-#include "FormLogin.h"
+#include "LoginDialog.h"
 #include "SchemaUpgrade.h"
 #include "TestDesk.h"
 
@@ -38,20 +38,27 @@ class TestUpgrade : public QObject
         const QString text = pg ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
         const QString stamp = pg ? QStringLiteral("timestamp") : QStringLiteral("datetime");
         const QString bytes = pg ? QStringLiteral("bytea") : QStringLiteral("blob");
-        const QString visit = QStringLiteral("vid %1 primary key, ddate date, cvid integer, company %1, Dept %1, paycode %1, "
-                                             "empcode %1, vname %1, vaddress %1, phoneno %1, extno %1, floor %1, intime %2, "
-                                             "outtime %2, purpose %1, remarks %1, path %1").arg(text, stamp);
+        const QString visit =
+            QStringLiteral("vid %1 primary key, ddate date, cvid integer, company %1, Dept %1, paycode %1, "
+                           "empcode %1, vname %1, vaddress %1, phoneno %1, extno %1, floor %1, intime %2, "
+                           "outtime %2, purpose %1, remarks %1, path %1")
+                .arg(text, stamp);
         db.execute(QStringLiteral("create table tblvisitormaster (%1)").arg(visit));
         if (withVisitorTemp)
             db.execute(QStringLiteral("create table visitortemp (%1, empname %2, spare %2)").arg(visit, text));
         db.execute(QStringLiteral("create table visitorimg (Vid %1, Image %2)").arg(text, bytes));
         db.execute(QStringLiteral("create table tblDefaulterMaster (vid %1, defaulter %1, Remarks %1)").arg(text));
-        db.execute(QStringLiteral("create table tblemployee (Paycode %1 primary key, EmpName %1, Active %1, CompanyCode %1, "
-                                  "Departmentcode %1, Designation %1, Floor %1, Telephone %1, Extno %1, E_mail %1)").arg(text));
-        db.execute(QStringLiteral("create table tbldepartment (departmentcode %1 primary key, departmentname %1, Email_id %1, "
-                                  "sendmail %1)").arg(text));
+        db.execute(
+            QStringLiteral("create table tblemployee (Paycode %1 primary key, EmpName %1, Active %1, CompanyCode %1, "
+                           "Departmentcode %1, Designation %1, Floor %1, Telephone %1, Extno %1, E_mail %1)")
+                .arg(text));
+        db.execute(
+            QStringLiteral("create table tbldepartment (departmentcode %1 primary key, departmentname %1, Email_id %1, "
+                           "sendmail %1)")
+                .arg(text));
         db.execute(QStringLiteral("create table tblUser (User_R %1 primary key, Pass %1, Master %1, VisitorIn %1, "
-                                  "VisitorOut %1, Report %1, MachineAccess %1)").arg(text));
+                                  "VisitorOut %1, Report %1, MachineAccess %1)")
+                       .arg(text));
         db.execute(QStringLiteral("insert into tblUser values ('Admin', 'admin', 'N', 'N', 'N', 'N', 'N')"));
         db.execute(QStringLiteral("insert into tblUser values ('Desk', 'desk', 'N', 'Y', 'Y', 'N', 'N')"));
     }
@@ -59,8 +66,9 @@ class TestUpgrade : public QObject
     static void checkCurrentColumns(TestDesk &desk)
     {
         Database &db = desk.db();
-        db.query(QStringLiteral("select CompanyName, MaterialDeclared, VisitorType, AccessCarNo, ExpiryDate, EmployeeName, "
-                                "IDType, IDNO from tblVisitorMaster"));
+        db.query(
+            QStringLiteral("select CompanyName, MaterialDeclared, VisitorType, AccessCarNo, ExpiryDate, EmployeeName, "
+                           "IDType, IDNO from tblVisitorMaster"));
         db.query(QStringLiteral("select CompanyCode, CompanyName from tblCompany"));
         db.query(QStringLiteral("select VisitorType from tblVisitorType"));
         db.query(QStringLiteral("select Company, Department, VisitorType, IsUser from tblUser"));
@@ -72,7 +80,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        UpgradeSchema(nullptr);
+        upgradeSchema(nullptr);
         QVERIFY2(desk.oper().texts().isEmpty(), qPrintable(desk.oper().texts().join('|')));
         QCOMPARE(desk.count(allRightsOfAdmin(), {QStringLiteral("Admin")}), 1);
     }
@@ -85,18 +93,21 @@ private Q_SLOTS:
         makeLegacyDatabase(desk, true);
         QVERIFY_THROWS_EXCEPTION(DbError, desk.db().query(QStringLiteral("select * from tblVisitorType")));
 
-        UpgradeSchema(nullptr);
+        upgradeSchema(nullptr);
         QVERIFY2(desk.oper().texts().isEmpty(), qPrintable(desk.oper().texts().join('|')));
         checkCurrentColumns(desk);
         desk.db().query(QStringLiteral("select VisitorType, AccessCarNo, MaterialDeclared, ExpiryDate, EmployeeName, "
                                        "CompanyName, IDType, IDNO from VisitorTemp"));
         QCOMPARE(desk.count(allRightsOfAdmin(), {QStringLiteral("Admin")}), 1);
         // Only Admin is given every right.
-        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = ? and Master = 'N'"), {QStringLiteral("Desk")}), 1);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = ? and Master = 'N'"),
+                            {QStringLiteral("Desk")}),
+                 1);
         // A visitor type longer than the first version's 25 characters fits.
-        desk.db().execute(QStringLiteral("insert into tblVisitorType (VisitorType) values (?)"), {QString(60, QLatin1Char('v'))});
+        desk.db().execute(QStringLiteral("insert into tblVisitorType (VisitorType) values (?)"),
+                          {QString(60, QLatin1Char('v'))});
 
-        UpgradeSchema(nullptr);
+        upgradeSchema(nullptr);
         QVERIFY(desk.oper().texts().isEmpty());
     }
 
@@ -106,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend);
         makeLegacyDatabase(desk, false);
-        UpgradeSchema(nullptr);
+        upgradeSchema(nullptr);
         QVERIFY(!desk.oper().shown().isEmpty());
         for (const ScriptedOperator::Shown &shown : desk.oper().shown()) {
             QCOMPARE(shown.icon, Operator::Icon::None);
@@ -124,20 +135,23 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         desk.db().execute(QStringLiteral("insert into tblUser (User_R, Pass, VisitorIn) values (?, ?, 'Y')"),
                           {QStringLiteral("Desk"), QStringLiteral("desk")});
-        desk.db().execute(QStringLiteral("update tblUser set Master = 'N', VisitorIn = 'N', VisitorOut = 'N', Report = 'N', "
-                                         "MachineAccess = 'N', Company = 'N', Department = 'N', VisitorType = 'N', IsUser = 'N' "
-                                         "where User_R = ?"),
-                          {QStringLiteral("Admin")});
+        desk.db().execute(
+            QStringLiteral("update tblUser set Master = 'N', VisitorIn = 'N', VisitorOut = 'N', Report = 'N', "
+                           "MachineAccess = 'N', Company = 'N', Department = 'N', VisitorType = 'N', IsUser = 'N' "
+                           "where User_R = ?"),
+            {QStringLiteral("Admin")});
         desk.writeConfig();
 
-        FormLogin login;
+        LoginDialog login;
         QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("txtUser")), QStringLiteral("Desk"));
         QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("desk"));
         QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         QVERIFY2(desk.oper().texts().isEmpty(), qPrintable(desk.oper().texts().join('|')));
         QCOMPARE(appState().LoginUser, QStringLiteral("Desk"));
         QCOMPARE(desk.count(allRightsOfAdmin(), {QStringLiteral("Admin")}), 1);
-        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = ? and Master is null"), {QStringLiteral("Desk")}), 1);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = ? and Master is null"),
+                            {QStringLiteral("Desk")}),
+                 1);
     }
 };
 

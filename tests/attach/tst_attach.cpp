@@ -1,6 +1,6 @@
 #include "AppState.h"
 #include "EnsureDatabase.h"
-#include "FormLogin.h"
+#include "LoginDialog.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
 #include "TestDesk.h"
@@ -28,7 +28,10 @@ class TestAttach : public QObject
         return widget;
     }
 
-    static void click(QWidget *window, const char *name) { QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton); }
+    static void click(QWidget *window, const char *name)
+    {
+        QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
+    }
 
     // A database file of the program, outside the program folder.
     QString programDatabase(const QString &name, bool withDeviceTables = false)
@@ -64,11 +67,11 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("dsn");
         QTest::addColumn<QString>("dataBase");
-        QTest::newRow("sqlite: data source that does not exist") << QStringLiteral("sqlite") << QStringLiteral("NoSuchSource")
-                                                                 << QStringLiteral("Frontgate");
+        QTest::newRow("sqlite: data source that does not exist")
+            << QStringLiteral("sqlite") << QStringLiteral("NoSuchSource") << QStringLiteral("Frontgate");
         if (TestDesk::backends().contains(QStringLiteral("postgres")))
-            QTest::newRow("postgres: database not on the server") << QStringLiteral("postgres") << QString()
-                                                                   << QStringLiteral("no_such_database");
+            QTest::newRow("postgres: database not on the server")
+                << QStringLiteral("postgres") << QString() << QStringLiteral("no_such_database");
     }
     void failingCheckEndsTheProgram()
     {
@@ -80,7 +83,8 @@ private Q_SLOTS:
             appState().DsnName = dsn;
         appState().DataBaseName = dataBase;
         QVERIFY(!EnsureDatabase(nullptr));
-        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("\nError while stablishing connection to Database.\n")});
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{QStringLiteral("\nError while stablishing connection to Database.\n")});
         QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Critical);
         QVERIFY(desk.oper().programEnded());
         QVERIFY(desk.oper().modalWindows().isEmpty());
@@ -121,7 +125,8 @@ private Q_SLOTS:
         QVERIFY(EnsureDatabase(nullptr));
         QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("frmAttchDataBase")});
         QCOMPARE(shownLocation, QDir::toNativeSeparators(desk.home() + QStringLiteral("/DataBase/Gate2.sqlite")));
-        QCOMPARE(shownSettings, (QStringList{QStringLiteral("GATE-PC"), QStringLiteral("sa"), QString(), QStringLiteral(" Gate2 ")}));
+        QCOMPARE(shownSettings,
+                 (QStringList{QStringLiteral("GATE-PC"), QStringLiteral("sa"), QString(), QStringLiteral(" Gate2 ")}));
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("DataBase Attached Successfully")});
         QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
         QVERIFY(!desk.oper().programEnded());
@@ -156,7 +161,11 @@ private Q_SLOTS:
         QFETCH(QString, name);
         TestDesk desk(QStringLiteral("sqlite"));
         const QString existing = embeddedDatabasePath(QStringLiteral("FrontgateTest"));
-        const QByteArray existingBytes = [&] { QFile f(existing); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray existingBytes = [&] {
+            QFile f(existing);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         QString source = m_files.filePath(kind + QStringLiteral(".sqlite"));
         QFile::remove(source);
         if (kind == QLatin1String("text")) {
@@ -247,7 +256,7 @@ private Q_SLOTS:
         config.close();
         const Database *before = appState().Conn.get();
         desk.oper().queueModal([](QDialog *dialog) { click(dialog, "cmdClose"); });
-        FormLogin login;
+        LoginDialog login;
         QTest::keyClicks(child<QLineEdit>(&login, "txtUser"), QStringLiteral("Admin"));
         QTest::keyClicks(child<QLineEdit>(&login, "txtPassword"), QStringLiteral("admin"));
         click(&login, "cmdOK");

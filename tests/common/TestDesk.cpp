@@ -77,7 +77,7 @@ QByteArray TestDesk::configText(const QByteArray &tail)
 {
     const AppState &s = appState();
     const QString lines = s.DsnName + QStringLiteral("\r\n\r\n") + s.UserId + QStringLiteral("\r\n") + s.DbPassword
-        + QStringLiteral("\r\n") + s.DataBaseName + QStringLiteral("\r\n");
+                          + QStringLiteral("\r\n") + s.DataBaseName + QStringLiteral("\r\n");
     return lines.toLatin1() + tail;
 }
 

@@ -11,7 +11,8 @@
 // Operator's hands for the master windows: finds controls by name, types, clicks, picks rows.
 namespace drive {
 
-template <class T> T *child(QWidget *window, const char *name)
+template<class T>
+T *child(QWidget *window, const char *name)
 {
     T *w = window->findChild<T *>(QString::fromLatin1(name));
     if (!w)

@@ -11,8 +11,9 @@ class TestDatabase : public QObject
 private:
     static void addVisit(Database &db, const QString &vid, const QDate &day, int counter, const QString &name)
     {
-        db.execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, vname, intime) values (?, ?, ?, ?, ?)"),
-                   {vid, day, counter, name, QDateTime(day, QTime(9, 30))});
+        db.execute(
+            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, vname, intime) values (?, ?, ?, ?, ?)"),
+            {vid, day, counter, name, QDateTime(day, QTime(9, 30))});
     }
 
 private Q_SLOTS:
@@ -22,7 +23,8 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend);
         addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("O'Neil"));
-        ResultSet rs = desk.db().query(QStringLiteral("select vname from tblvisitormaster where vname = ?"), {QStringLiteral("O'Neil")});
+        ResultSet rs = desk.db().query(QStringLiteral("select vname from tblvisitormaster where vname = ?"),
+                                       {QStringLiteral("O'Neil")});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(QStringLiteral("VNAME")), QStringLiteral("O'Neil"));
     }
@@ -35,11 +37,13 @@ private Q_SLOTS:
         const QString login = QStringLiteral("select * from tblUser where User_R = ? and Pass = ?");
         QCOMPARE(desk.count(login, {QStringLiteral("ADMIN"), QStringLiteral("AdMiN")}), 1);
         QCOMPARE(desk.count(login, {QStringLiteral("admin"), QStringLiteral("wrong")}), 0);
-        QCOMPARE(desk.count(QStringLiteral("select * from tbldepartment where departmentname = ?"), {QStringLiteral("ACCOUNTS")}), 1);
+        QCOMPARE(desk.count(QStringLiteral("select * from tbldepartment where departmentname = ?"),
+                            {QStringLiteral("ACCOUNTS")}),
+                 1);
         // The name is the key: another capitalisation of it is the same user.
         QVERIFY_THROWS_EXCEPTION(DbError,
-            desk.db().execute(QStringLiteral("insert into tblUser (User_R, Pass) values (?, ?)"),
-                              {QStringLiteral("aDMIN"), QStringLiteral("x")}));
+                                 desk.db().execute(QStringLiteral("insert into tblUser (User_R, Pass) values (?, ?)"),
+                                                   {QStringLiteral("aDMIN"), QStringLiteral("x")}));
     }
 
     void likePrefixSearch_data() { TestDesk::addBackendRows(); }
@@ -64,15 +68,18 @@ private Q_SLOTS:
         addVisit(desk.db(), QStringLiteral("V1112261"), QDate(2026, 12, 11), 1, QStringLiteral("Middle"));
         addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Last"));
         addVisit(desk.db(), QStringLiteral("V1312261"), QDate(2026, 12, 13), 1, QStringLiteral("After"));
-        ResultSet rs = desk.db().query(QStringLiteral("select vname, ddate, intime from tblvisitormaster where ddate between ? and ? order by ddate"),
-                                       {QDate(2026, 12, 10), QDate(2026, 12, 12)});
+        ResultSet rs = desk.db().query(
+            QStringLiteral(
+                "select vname, ddate, intime from tblvisitormaster where ddate between ? and ? order by ddate"),
+            {QDate(2026, 12, 10), QDate(2026, 12, 12)});
         QCOMPARE(rs.recordCount(), 3);
         QCOMPARE(rs.text(QStringLiteral("vname")), QStringLiteral("First"));
         QCOMPARE(rs.date(QStringLiteral("ddate")), QDate(2026, 12, 10));
         QCOMPARE(rs.dateTime(QStringLiteral("intime")), QDateTime(QDate(2026, 12, 10), QTime(9, 30)));
         rs.setAbsolutePosition(3);
         QCOMPARE(rs.text(QStringLiteral("vname")), QStringLiteral("Last"));
-        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where ddate >= ?"), {QDate(2026, 12, 12)}), 2);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where ddate >= ?"), {QDate(2026, 12, 12)}),
+                 2);
     }
 
     void maxCounterOfEmptyDayIsNull_data() { TestDesk::addBackendRows(); }
@@ -97,7 +104,9 @@ private Q_SLOTS:
         addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Ravi"));
         QCOMPARE(desk.count(QStringLiteral("select * from TBLVISITORMASTER")), 1);
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 1);
-        QCOMPARE(desk.count(QStringLiteral("select VNAME from tblVisitorMaster where VID = ?"), {QStringLiteral("v1212261")}), 1);
+        QCOMPARE(desk.count(QStringLiteral("select VNAME from tblVisitorMaster where VID = ?"),
+                            {QStringLiteral("v1212261")}),
+                 1);
     }
 
     void binaryRoundTrip_data() { TestDesk::addBackendRows(); }
@@ -109,7 +118,8 @@ private Q_SLOTS:
         for (int i = 0; i < 70000; ++i)
             photo.append(char((i * 7) % 256)); // every byte value, zero included
         desk.db().emptyTable(QStringLiteral("visitorimg"));
-        desk.db().execute(QStringLiteral("insert into visitorimg (Vid, Image) values (?, ?)"), {QStringLiteral("V1212261"), photo});
+        desk.db().execute(QStringLiteral("insert into visitorimg (Vid, Image) values (?, ?)"),
+                          {QStringLiteral("V1212261"), photo});
         ResultSet rs = desk.db().query(QStringLiteral("select * from visitorimg"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.bytes(QStringLiteral("image")), photo);
@@ -137,7 +147,8 @@ private Q_SLOTS:
         TestDesk desk(backend);
         const QString sql = QStringLiteral("insert into tblCompany (CompanyCode, CompanyName) values (?, ?)");
         desk.db().execute(sql, {QStringLiteral("001"), QString(25, QLatin1Char('x'))});
-        QVERIFY_THROWS_EXCEPTION(DbError, desk.db().execute(sql, {QStringLiteral("002"), QString(26, QLatin1Char('x'))}));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 desk.db().execute(sql, {QStringLiteral("002"), QString(26, QLatin1Char('x'))}));
     }
 
     void emptyTextIsNotNull_data() { TestDesk::addBackendRows(); }
@@ -145,8 +156,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend);
-        desk.db().execute(QStringLiteral("insert into tbldepartment (departmentcode, departmentname, Email_id, sendmail) values (?, ?, ?, ?)"),
-                          {QStringLiteral("D1"), QString(), QVariant(), QStringLiteral("N")});
+        desk.db().execute(
+            QStringLiteral(
+                "insert into tbldepartment (departmentcode, departmentname, Email_id, sendmail) values (?, ?, ?, ?)"),
+            {QStringLiteral("D1"), QString(), QVariant(), QStringLiteral("N")});
         ResultSet rs = desk.db().query(QStringLiteral("select * from tbldepartment"));
         QVERIFY(!rs.isNull(QStringLiteral("departmentname")));
         QCOMPARE(rs.text(QStringLiteral("departmentname")), QString());
@@ -173,7 +186,9 @@ private Q_SLOTS:
     void resultSetNavigation()
     {
         ResultSet rs({QStringLiteral("Code"), QStringLiteral("Name")},
-                     {{QStringLiteral("B"), QStringLiteral("beta")}, {QStringLiteral("a"), QVariant()}, {QStringLiteral("C"), QStringLiteral("gamma")}});
+                     {{QStringLiteral("B"), QStringLiteral("beta")},
+                      {QStringLiteral("a"), QVariant()},
+                      {QStringLiteral("C"), QStringLiteral("gamma")}});
         QCOMPARE(rs.recordCount(), 3);
         QCOMPARE(rs.absolutePosition(), 1);
         QCOMPARE(rs.text(QStringLiteral("code")), QStringLiteral("B"));
@@ -200,10 +215,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dsn");
         QTest::addColumn<QString>("uid");
         QTest::addColumn<QString>("password");
-        QTest::newRow("plain") << "dsn=Gate;uid=sa;password=secret" << "Gate" << "sa" << "secret";
-        QTest::newRow("empty parts") << "dsn=;uid=;password=" << "" << "" << "";
-        QTest::newRow("password with separators") << "dsn=Gate;uid=sa;password=a;b=c" << "Gate" << "sa" << "a;b=c";
-        QTest::newRow("blanks kept") << "dsn= Gate ;uid= sa;password= p " << " Gate " << " sa" << " p ";
+        QTest::newRow("plain") << "dsn=Gate;uid=sa;password=secret"
+                               << "Gate"
+                               << "sa"
+                               << "secret";
+        QTest::newRow("empty parts") << "dsn=;uid=;password="
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("password with separators") << "dsn=Gate;uid=sa;password=a;b=c"
+                                                  << "Gate"
+                                                  << "sa"
+                                                  << "a;b=c";
+        QTest::newRow("blanks kept") << "dsn= Gate ;uid= sa;password= p "
+                                     << " Gate "
+                                     << " sa"
+                                     << " p ";
     }
     void connectionStringSplit()
     {
@@ -284,10 +311,12 @@ private Q_SLOTS:
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
         QCOMPARE(d.emptyTable(QStringLiteral("visitortemp")), QStringLiteral("truncate table visitortemp"));
         QCOMPARE(d.upgradeStatements().size(), 17);
-        QCOMPARE(d.upgradeStatements().at(14), QStringLiteral("Alter taBle visitortemp alter column MaterialDeclared nvarchar(100)"));
+        QCOMPARE(d.upgradeStatements().at(14),
+                 QStringLiteral("Alter taBle visitortemp alter column MaterialDeclared nvarchar(100)"));
         QCOMPARE(d.alreadyDoneFragments().size(), 3);
         QCOMPARE(d.databaseExistsQuery(), QStringLiteral("Select Name from sysDatabases where Name = ?"));
-        QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")), QStringLiteral("delete from visitortemp"));
+        QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),
+                 QStringLiteral("delete from visitortemp"));
     }
 };
 

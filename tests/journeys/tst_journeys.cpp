@@ -1,5 +1,5 @@
 #include "AppState.h"
-#include "Shell.h"
+#include "Startup.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         RunningDesk running = startAndLogIn(desk, QStringLiteral("Admin"), QStringLiteral("admin"));
         QVERIFY2(running.mainWindow, qPrintable(desk.oper().texts().join(QLatin1Char('|'))));
-        MDIForm1 *main = running.mainWindow.get();
+        MainWindow *main = running.mainWindow.get();
         QCOMPARE(appState().CompName, QStringLiteral("Frontgate Demo Works"));
 
         // A new department, from the bar.
@@ -82,7 +82,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(emp, "txtDept")->text(), QStringLiteral("Security"));
         click(emp, "CmdSave");
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Employee Details Saved SuccessFully"));
-        QCOMPARE(desk.count(QStringLiteral("select * from tblemployee where Paycode = ? and Departmentcode = ? and Active = ?"),
+        QCOMPARE(desk.count(QStringLiteral(
+                                "select * from tblemployee where Paycode = ? and Departmentcode = ? and Active = ?"),
                             {QStringLiteral("E100"), QStringLiteral("SEC"), QStringLiteral("Y")}),
                  1);
         click(emp, "CmdClose");
@@ -99,10 +100,11 @@ private Q_SLOTS:
         });
         child<QAction>(main, "mnuUser")->trigger();
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Employee Details Saved SuccessFully"));
-        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = ? and VisitorIn = 'Y' and VisitorOut = 'Y' "
-                                           "and Company = 'N' and IsUser = 'N' and Master = 'Y'"),
-                            {QStringLiteral("gate1")}),
-                 1);
+        QCOMPARE(
+            desk.count(QStringLiteral("select * from tblUser where User_R = ? and VisitorIn = 'Y' and VisitorOut = 'Y' "
+                                      "and Company = 'N' and IsUser = 'N' and Master = 'Y'"),
+                       {QStringLiteral("gate1")}),
+            1);
 
         // The password of Admin, changed from the bar.
         desk.oper().queueModal([](QDialog *change) {
@@ -113,7 +115,9 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QToolButton>(main, "picPassword"), Qt::LeftButton);
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Password Changed Successfully"));
-        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = 'Admin' and Pass = ?"), {QStringLiteral("s3cret")}), 1);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = 'Admin' and Pass = ?"),
+                            {QStringLiteral("s3cret")}),
+                 1);
 
         desk.oper().queueAnswer(Operator::Answer::Yes);
         QTest::mouseClick(child<QToolButton>(main, "picExitButton"), Qt::LeftButton);
@@ -126,9 +130,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        desk.db().execute(QStringLiteral("insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, "
-                                         "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'N', 'N', 'Y', 'N', 'N', 'N', 'N')"),
-                          {QStringLiteral("Gate1"), QStringLiteral("pw")});
+        desk.db().execute(
+            QStringLiteral(
+                "insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, "
+                "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'N', 'N', 'Y', 'N', 'N', 'N', 'N')"),
+            {QStringLiteral("Gate1"), QStringLiteral("pw")});
         // A wrong password first: the window stays, then the right one.
         desk.writeConfig();
         desk.oper().queueModal([](QDialog *splash) { QTest::keyClick(splash, Qt::Key_Escape); });
@@ -147,7 +153,7 @@ private Q_SLOTS:
         QVERIFY2(running.mainWindow, qPrintable(desk.oper().texts().join(QLatin1Char('|'))));
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
         QCOMPARE(appState().LoginUser, QStringLiteral("gate1"));
-        MDIForm1 *main = running.mainWindow.get();
+        MainWindow *main = running.mainWindow.get();
         // Server login type: the four server entries show whatever the rights say.
         QVERIFY(child<QToolButton>(main, "picVisitor")->isVisibleTo(main));
         QVERIFY(!child<QToolButton>(main, "Picture2")->isVisibleTo(main));

@@ -1,4 +1,4 @@
-#include "FrmCompany.h"
+#include "CompanyMaster.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -14,13 +14,13 @@ class TestCompany : public QObject
     Q_OBJECT
 
 private:
-    static QTableView *grid(FrmCompany &w) { return child<QTableView>(&w, "DataGrdUser"); }
+    static QTableView *grid(CompanyMaster &w) { return child<QTableView>(&w, "DataGrdUser"); }
 
 private Q_SLOTS:
     void windowAsCreated()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        FrmCompany w;
+        CompanyMaster w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Company Master"));
         QVERIFY(child<QPushButton>(&w, "CmdSearch")->isHidden());
         QVERIFY(!child<QLineEdit>(&w, "txtsearch")->isEnabled());
@@ -37,7 +37,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        FrmCompany w;
+        CompanyMaster w;
         showActive(&w);
         click(&w, "CmdNew");
         QCOMPARE(focusName(), QStringLiteral("txtdeptcode"));
@@ -62,7 +62,8 @@ private Q_SLOTS:
         type(&w, "txtdeptname", "Frontgate Works");
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().shown().size(), 1);
-        QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '001' and CompanyName = 'Frontgate Works'"), 1);
+        QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '001' and CompanyName = 'Frontgate Works'"),
+                 1);
         QCOMPARE(w.Mode, QString());
     }
 
@@ -77,14 +78,38 @@ private Q_SLOTS:
         const QString tooLong = "Company Name Can Not Be Longer Than 25 Characters";
         const QString name26 = QString(26, QLatin1Char('n'));
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
-            row("new without code") << "CmdNew" << "" << "Works" << "Please Enter Company Code" << "txtdeptcode";
-            row("new without name") << "CmdNew" << "002" << "" << " Please Enter Company Name" << "txtdeptname";
-            row("new with existing code") << "CmdNew" << "001" << "Works" << "Depatrment Code Already Exist" << "CmdSave";
-            row("new with too long a name") << "CmdNew" << "002" << name26 << tooLong << "txtdeptname";
-            row("edit before picking") << "CmdEdit" << "" << "" << "Please Select Company Code. From Grid" << "CmdSave";
-            row("edit with name emptied") << "CmdEdit" << "001" << "" << " Please Enter Company Name" << "txtdeptname";
-            row("edit to too long a name") << "CmdEdit" << "001" << name26 << tooLong << "txtdeptname";
+            auto row = [&b](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + name)) << b;
+            };
+            row("new without code") << "CmdNew"
+                                    << ""
+                                    << "Works"
+                                    << "Please Enter Company Code"
+                                    << "txtdeptcode";
+            row("new without name") << "CmdNew"
+                                    << "002"
+                                    << ""
+                                    << " Please Enter Company Name"
+                                    << "txtdeptname";
+            row("new with existing code") << "CmdNew"
+                                          << "001"
+                                          << "Works"
+                                          << "Depatrment Code Already Exist"
+                                          << "CmdSave";
+            row("new with too long a name") << "CmdNew"
+                                            << "002" << name26 << tooLong << "txtdeptname";
+            row("edit before picking") << "CmdEdit"
+                                       << ""
+                                       << ""
+                                       << "Please Select Company Code. From Grid"
+                                       << "CmdSave";
+            row("edit with name emptied") << "CmdEdit"
+                                          << "001"
+                                          << ""
+                                          << " Please Enter Company Name"
+                                          << "txtdeptname";
+            row("edit to too long a name") << "CmdEdit"
+                                           << "001" << name26 << tooLong << "txtdeptname";
         }
     }
     void refusals()
@@ -96,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         TestDesk desk(backend, true);
-        FrmCompany w;
+        CompanyMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         if (button == "CmdEdit") {
@@ -129,7 +154,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        FrmCompany w;
+        CompanyMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         if (button == "CmdNew")

@@ -1,4 +1,4 @@
-#include "Frmdept.h"
+#include "DepartmentMaster.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -16,16 +16,16 @@ class TestDepartment : public QObject
     Q_OBJECT
 
 private:
-    static QTableView *grid(Frmdept &w) { return child<QTableView>(&w, "DataGrdUser"); }
+    static QTableView *grid(DepartmentMaster &w) { return child<QTableView>(&w, "DataGrdUser"); }
 
-    static void pick(Frmdept &w, const QString &code)
+    static void pick(DepartmentMaster &w, const QString &code)
     {
         const int row = rowOf(grid(w), code);
         QVERIFY2(row >= 0, qPrintable(code));
         clickRow(grid(w), row);
     }
 
-    static void verifyIdle(Frmdept &w)
+    static void verifyIdle(DepartmentMaster &w)
     {
         QCOMPARE(w.Mode, QString());
         QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Save"));
@@ -47,7 +47,7 @@ private Q_SLOTS:
     void windowAsCreated()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        Frmdept w;
+        DepartmentMaster w;
         QCOMPARE(w.objectName(), QStringLiteral("Frmdept"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Department"));
         verifyIdle(w);
@@ -71,7 +71,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
 
         click(&w, "CmdNew");
@@ -82,8 +82,11 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{"Department Details Saved SuccessFully"});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
-        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = ? and departmentname = ? and Email_id = ? and sendmail = 'N'",
-                            {"SEC", "Security", "gate@example.com"}), 1);
+        QCOMPARE(
+            desk.count(
+                "select * from tbldepartment where departmentcode = ? and departmentname = ? and Email_id = ? and sendmail = 'N'",
+                {"SEC", "Security", "gate@example.com"}),
+            1);
         verifyIdle(w);
         QCOMPARE(grid(w)->model()->rowCount(), 5);
 
@@ -101,8 +104,10 @@ private Q_SLOTS:
         type(&w, "txtdeptname", "  Gate Security ");
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().size() == 1); // no message after an update
-        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = ? and departmentname = ? and sendmail = 'Y'",
-                            {"SEC", "Gate Security"}), 1);
+        QCOMPARE(
+            desk.count("select * from tbldepartment where departmentcode = ? and departmentname = ? and sendmail = 'Y'",
+                       {"SEC", "Gate Security"}),
+            1);
         verifyIdle(w);
 
         click(&w, "CmdSearch");
@@ -140,14 +145,46 @@ private Q_SLOTS:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("focus");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
-            row("new without code") << "CmdNew" << "" << "" << "Stores" << "Please Enter Department Code" << int(Icon::Information) << "txtdeptcode";
-            row("new without name") << "CmdNew" << "" << "STR" << "" << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
-            row("new with existing code") << "CmdNew" << "" << "ACC" << "Stores" << "Depatrment Code Already Exist" << int(Icon::Information) << "CmdSave";
-            row("edit before picking") << "CmdEdit" << "" << "" << "" << "Please Select Dept. From Grid" << int(Icon::Information) << "CmdSave";
-            row("edit with name emptied") << "CmdEdit" << "ACC" << "" << "" << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
-            row("delete before picking") << "CmdSearch" << "" << "" << "" << "Please Select Data From Grid For Deletion...." << int(Icon::None) << "CmdSave";
-            row("delete of a department in use") << "CmdSearch" << "ACC" << "" << "" << "There Are Some Related Data So U Could Not Delete...." << int(Icon::Critical) << "CmdSave";
+            auto row = [&b](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + name)) << b;
+            };
+            row("new without code") << "CmdNew"
+                                    << ""
+                                    << ""
+                                    << "Stores"
+                                    << "Please Enter Department Code" << int(Icon::Information) << "txtdeptcode";
+            row("new without name") << "CmdNew"
+                                    << ""
+                                    << "STR"
+                                    << ""
+                                    << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            row("new with existing code") << "CmdNew"
+                                          << ""
+                                          << "ACC"
+                                          << "Stores"
+                                          << "Depatrment Code Already Exist" << int(Icon::Information) << "CmdSave";
+            row("edit before picking") << "CmdEdit"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "Please Select Dept. From Grid" << int(Icon::Information) << "CmdSave";
+            row("edit with name emptied") << "CmdEdit"
+                                          << "ACC"
+                                          << ""
+                                          << ""
+                                          << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            row("delete before picking") << "CmdSearch"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "Please Select Data From Grid For Deletion...." << int(Icon::None)
+                                         << "CmdSave";
+            row("delete of a department in use")
+                << "CmdSearch"
+                << "ACC"
+                << ""
+                << ""
+                << "There Are Some Related Data So U Could Not Delete...." << int(Icon::Critical) << "CmdSave";
         }
     }
     void refusals()
@@ -161,7 +198,7 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QFETCH(QString, focus);
         TestDesk desk(backend, true);
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         const QString mode = w.Mode;
@@ -179,7 +216,8 @@ private Q_SLOTS:
         QCOMPARE(w.Mode, mode);
         QCOMPARE(text(&w, "txtdeptcode"), picked.isEmpty() ? code : picked);
         QCOMPARE(desk.count("select * from tbldepartment"), 4);
-        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = 'ACC' and departmentname = 'Accounts'"), 1);
+        QCOMPARE(desk.count("select * from tbldepartment where departmentcode = 'ACC' and departmentname = 'Accounts'"),
+                 1);
     }
 
     void cancelFromEveryMode_data()
@@ -193,7 +231,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         if (button == "CmdNew") {
@@ -219,7 +257,7 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         desk.db().execute("insert into tbldepartment values (?, ?, ?, 'N')", {"1A", "Stores", ""});
         desk.db().execute("insert into tbldepartment values (?, ?, ?, 'N')", {"12", "Stationery", ""});
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
         QCOMPARE(grid(w)->model()->rowCount(), 6);
         click(&w, "CmdEdit");
@@ -256,7 +294,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         QTableView *g = grid(w);
@@ -278,7 +316,7 @@ private Q_SLOTS:
     void apostropheCannotBeTyped()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
         click(&w, "CmdNew");
         type(&w, "txtdeptname", "O'Brien's");
@@ -288,7 +326,7 @@ private Q_SLOTS:
     void blankNameIsStoredEmpty()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
         click(&w, "CmdNew");
         type(&w, "txtdeptcode", "BLK");
@@ -304,7 +342,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        Frmdept w;
+        DepartmentMaster w;
         showActive(&w);
         click(&w, "CmdNew");
         type(&w, "txtdeptcode", "LNG");

@@ -1,6 +1,6 @@
+#include "EmployeeMaster.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
-#include "frmEmpMaster.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,10 +17,10 @@ class TestEmployee : public QObject
     Q_OBJECT
 
 private:
-    static QTableView *grid(frmEmpMaster &w) { return child<QTableView>(&w, "datagrduser"); }
-    static QListWidget *suggestions(frmEmpMaster &w) { return child<QListWidget>(&w, "DataDept"); }
+    static QTableView *grid(EmployeeMaster &w) { return child<QTableView>(&w, "datagrduser"); }
+    static QListWidget *suggestions(EmployeeMaster &w) { return child<QListWidget>(&w, "DataDept"); }
 
-    static int paycodeColumn(frmEmpMaster &w)
+    static int paycodeColumn(EmployeeMaster &w)
     {
         for (int c = 0; c < grid(w)->model()->columnCount(); ++c) {
             if (grid(w)->model()->headerData(c, Qt::Horizontal).toString().compare("paycode", Qt::CaseInsensitive) == 0)
@@ -29,7 +29,7 @@ private:
         return -1;
     }
 
-    static void pick(frmEmpMaster &w, const QString &paycode)
+    static void pick(EmployeeMaster &w, const QString &paycode)
     {
         const int row = rowOf(grid(w), paycode, paycodeColumn(w));
         QVERIFY2(row >= 0, qPrintable(paycode));
@@ -38,11 +38,12 @@ private:
 
     static void addVisit(TestDesk &desk, const QString &paycode)
     {
-        desk.db().execute("insert into tblvisitormaster (vid, ddate, cvid, paycode, vname, intime) values (?, ?, ?, ?, ?, ?)",
-                          {"V1212261", QDate(2026, 12, 12), 1, paycode, "Visitor", QDateTime(QDate(2026, 12, 12), QTime(10, 0))});
+        desk.db().execute(
+            "insert into tblvisitormaster (vid, ddate, cvid, paycode, vname, intime) values (?, ?, ?, ?, ?, ?)",
+            {"V1212261", QDate(2026, 12, 12), 1, paycode, "Visitor", QDateTime(QDate(2026, 12, 12), QTime(10, 0))});
     }
 
-    static void fillNew(frmEmpMaster &w, const QString &paycode, const QString &name, const QString &dept)
+    static void fillNew(EmployeeMaster &w, const QString &paycode, const QString &name, const QString &dept)
     {
         type(&w, "TxtPaycode", paycode);
         type(&w, "txtEname", name);
@@ -53,7 +54,7 @@ private Q_SLOTS:
     void windowAsCreated()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Employee Entry"));
         QCOMPARE(grid(w)->model()->rowCount(), 4);
         QVERIFY(paycodeColumn(w) >= 0); // headed by the column names
@@ -64,8 +65,9 @@ private Q_SLOTS:
             floors << child<QComboBox>(&w, "cbofloor")->itemText(i);
         QCOMPARE(floors.size(), 10);
         QCOMPARE(floors.at(7), QStringLiteral("Eight Floor"));
-        const QList<QPair<const char *, int>> limits{{"TxtPaycode", 10}, {"txtEname", 25}, {"txtDesignation", 25}, {"txtDept", 30},
-                                                     {"txtPhoneNo", 15}, {"txtextention", 5}, {"txtemailid", 50}, {"txtsearch", 33}};
+        const QList<QPair<const char *, int>> limits{{"TxtPaycode", 10}, {"txtEname", 25},   {"txtDesignation", 25},
+                                                     {"txtDept", 30},    {"txtPhoneNo", 15}, {"txtextention", 5},
+                                                     {"txtemailid", 50}, {"txtsearch", 33}};
         for (const auto &[name, length] : limits)
             QCOMPARE(child<QLineEdit>(&w, name)->maxLength(), length);
     }
@@ -75,7 +77,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
 
         click(&w, "CmdNew");
@@ -99,9 +101,12 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{"Employee Details Saved SuccessFully"});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
-        QCOMPARE(desk.count("select * from tblemployee where Active = 'Y' and Paycode = 'E010' and EmpName = 'Nina Das' and CompanyCode = ' '"
-                            " and Departmentcode = 'ACC' and Designation = 'Clerk' and Floor = 'Third Floor' and Telephone = '555 0101'"
-                            " and Extno = '4010' and E_mail = 'nina@example.com'"), 1);
+        QCOMPARE(
+            desk.count(
+                "select * from tblemployee where Active = 'Y' and Paycode = 'E010' and EmpName = 'Nina Das' and CompanyCode = ' '"
+                " and Departmentcode = 'ACC' and Designation = 'Clerk' and Floor = 'Third Floor' and Telephone = '555 0101'"
+                " and Extno = '4010' and E_mail = 'nina@example.com'"),
+            1);
         QCOMPARE(w.Mode, QString());
 
         desk.db().execute("update tblemployee set CompanyCode = '001' where Paycode = 'E010'");
@@ -119,7 +124,10 @@ private Q_SLOTS:
         type(&w, "txtDept", " Production");
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().shown().size(), 1); // the update says nothing
-        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010' and Active = 'N' and Departmentcode = 'PRD' and CompanyCode = '001'"), 1);
+        QCOMPARE(
+            desk.count(
+                "select * from tblemployee where Paycode = 'E010' and Active = 'N' and Departmentcode = 'PRD' and CompanyCode = '001'"),
+            1);
 
         click(&w, "CmdSearch");
         QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Delete"));
@@ -150,20 +158,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         const QString noDept = "Department Name You Have Enterd is Not Exist In Department Master ";
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
-            row("no paycode") << "CmdNew" << "" << "Nina" << "Accounts" << "Please Enter The Employee Code ..." << int(Icon::Critical) << "TxtPaycode";
-            row("no name") << "CmdNew" << "E010" << "" << "Accounts" << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
-            row("no department") << "CmdNew" << "E010" << "Nina" << "" << "Please Enter The Department Name ..." << int(Icon::Critical) << "txtDept";
-            row("paycode exists") << "CmdNew" << "E001" << "Nina" << "Accounts" << " Employee Code or Name already Exist E001 or Asha Menon  "
+            auto row = [&b](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + name)) << b;
+            };
+            row("no paycode") << "CmdNew"
+                              << ""
+                              << "Nina"
+                              << "Accounts"
+                              << "Please Enter The Employee Code ..." << int(Icon::Critical) << "TxtPaycode";
+            row("no name") << "CmdNew"
+                           << "E010"
+                           << ""
+                           << "Accounts"
+                           << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+            row("no department") << "CmdNew"
+                                 << "E010"
+                                 << "Nina"
+                                 << ""
+                                 << "Please Enter The Department Name ..." << int(Icon::Critical) << "txtDept";
+            row("paycode exists") << "CmdNew"
+                                  << "E001"
+                                  << "Nina"
+                                  << "Accounts"
+                                  << " Employee Code or Name already Exist E001 or Asha Menon  "
                                   << int(Icon::Information) << "CmdSave";
-            row("name exists") << "CmdNew" << "E010" << "Rahul Verma" << "Accounts" << " Employee Code or Name already Exist E002 or Rahul Verma  "
-                               << int(Icon::Information) << "CmdSave";
-            row("unknown department") << "CmdNew" << "E010" << "Nina" << "Stores" << noDept << int(Icon::Information) << "CmdSave";
-            row("department with a leading blank") << "CmdNew" << "E010" << "Nina" << " Accounts" << noDept << int(Icon::Information) << "CmdSave";
-            row("edit to an unknown department") << "CmdEdit" << "" << "" << "Stores" << noDept << int(Icon::Information) << "CmdSave";
-            row("edit with name emptied") << "CmdEdit" << "" << "" << "" << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
-            row("delete of an employee with visits") << "CmdSearch" << "" << "" << "" << "There Are Some Related Data So U Could Not Delete...."
-                                                     << int(Icon::Critical) << "CmdSave";
+            row("name exists") << "CmdNew"
+                               << "E010"
+                               << "Rahul Verma"
+                               << "Accounts"
+                               << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information)
+                               << "CmdSave";
+            row("unknown department") << "CmdNew"
+                                      << "E010"
+                                      << "Nina"
+                                      << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            row("department with a leading blank") << "CmdNew"
+                                                   << "E010"
+                                                   << "Nina"
+                                                   << " Accounts" << noDept << int(Icon::Information) << "CmdSave";
+            row("edit to an unknown department") << "CmdEdit"
+                                                 << ""
+                                                 << ""
+                                                 << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            row("edit with name emptied") << "CmdEdit"
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+            row("delete of an employee with visits")
+                << "CmdSearch"
+                << ""
+                << ""
+                << ""
+                << "There Are Some Related Data So U Could Not Delete...." << int(Icon::Critical) << "CmdSave";
         }
     }
     void refusals()
@@ -178,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, focus);
         TestDesk desk(backend, true);
         addVisit(desk, "E003");
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         if (button == "CmdNew") {
@@ -201,7 +248,10 @@ private Q_SLOTS:
         QCOMPARE(focusName(), focus);
         QCOMPARE(w.Mode, mode);
         QCOMPARE(desk.count("select * from tblemployee"), 4);
-        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E003' and EmpName = 'Meera Iyer' and Departmentcode = 'HRD'"), 1);
+        QCOMPARE(
+            desk.count(
+                "select * from tblemployee where Paycode = 'E003' and EmpName = 'Meera Iyer' and Departmentcode = 'HRD'"),
+            1);
     }
 
     void editTrimsTheDepartmentName_data() { TestDesk::addBackendRows(); }
@@ -209,7 +259,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
         click(&w, "CmdEdit");
         type(&w, "txtsearch", "Meera");
@@ -221,13 +271,16 @@ private Q_SLOTS:
         type(&w, "txtDept", " Accounts ");
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().isEmpty());
-        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E003' and EmpName = 'Rahul Verma' and Departmentcode = 'ACC'"), 1);
+        QCOMPARE(
+            desk.count(
+                "select * from tblemployee where Paycode = 'E003' and EmpName = 'Rahul Verma' and Departmentcode = 'ACC'"),
+            1);
     }
 
     void departmentSuggestions()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
         click(&w, "CmdNew");
         QLineEdit *dept = child<QLineEdit>(&w, "txtDept");
@@ -241,7 +294,9 @@ private Q_SLOTS:
         QCOMPARE(offered, (QStringList{"Accounts", "Administration"}));
         QVERIFY(list->geometry().top() >= dept->mapTo(&w, QPoint(0, dept->height())).y());
 
-        const auto rowOfName = [list](const char *name) { return list->row(list->findItems(name, Qt::MatchExactly).first()); };
+        const auto rowOfName = [list](const char *name) {
+            return list->row(list->findItems(name, Qt::MatchExactly).first());
+        };
         const auto centre = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
         // A double click arrives as a click followed by the double-click event.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(rowOfName("Administration")));
@@ -302,7 +357,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         QFETCH(QString, button);
         TestDesk desk(backend, true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         desk.db().execute("drop table tbldepartment");
@@ -320,7 +375,7 @@ private Q_SLOTS:
     void deleteWithoutPickAsksWithEmptyName()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
         click(&w, "CmdSearch");
         desk.oper().queueAnswer(Operator::Answer::Yes);
@@ -341,7 +396,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         if (button == "CmdNew") {
@@ -373,7 +428,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        frmEmpMaster w;
+        EmployeeMaster w;
         showActive(&w);
         click(&w, "CmdNew");
         fillNew(w, "E010", "Nina", "Accounts");

@@ -1,6 +1,6 @@
 #include "TestDesk.h"
+#include "VisitorTypeDialog.h"
 #include "WindowDriver.h"
-#include "frmVisitorType.h"
 
 #include <QTreeWidget>
 #include <QtTest>
@@ -13,7 +13,7 @@ class TestVisitorType : public QObject
     Q_OBJECT
 
 private:
-    static QStringList listed(frmVisitorType &w)
+    static QStringList listed(VisitorTypeDialog &w)
     {
         QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
         QStringList types;
@@ -22,7 +22,7 @@ private:
         return types;
     }
 
-    static void tick(frmVisitorType &w, const QString &type)
+    static void tick(VisitorTypeDialog &w, const QString &type)
     {
         QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -48,7 +48,7 @@ private Q_SLOTS:
     void windowAsCreated()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmVisitorType w;
+        VisitorTypeDialog w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Visitor Type"));
         QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
         QCOMPARE(list->columnCount(), 2);
@@ -70,7 +70,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmVisitorType w;
+        VisitorTypeDialog w;
         showActive(&w);
         type(&w, "Text1", typed);
         click(&w, "cmdAdd");
@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
-        frmVisitorType w;
+        VisitorTypeDialog w;
         showActive(&w);
         type(&w, "Text1", "  Courier  ");
         click(&w, "cmdAdd");

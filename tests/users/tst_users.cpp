@@ -1,6 +1,6 @@
-#include "FormChangePassword.h"
+#include "ChangePasswordDialog.h"
 #include "TestDesk.h"
-#include "frmUser.h"
+#include "UserMaster.h"
 
 #include "WindowDriver.h"
 
@@ -13,8 +13,10 @@ using namespace drive;
 using Icon = Operator::Icon;
 
 namespace {
-const QStringList RightColumns{"Master", "VisitorIn", "VisitorOut", "Report", "MachineAccess", "Company", "Department", "VisitorType", "IsUser"};
-const QStringList CheckBoxes{"chkCompany", "chkDepartment", "chkVisitorType", "chkVisitor", "chkVisitorOut", "chkReport", "chkUser"};
+const QStringList RightColumns{"Master",  "VisitorIn",  "VisitorOut",  "Report", "MachineAccess",
+                               "Company", "Department", "VisitorType", "IsUser"};
+const QStringList CheckBoxes{"chkCompany",    "chkDepartment", "chkVisitorType", "chkVisitor",
+                             "chkVisitorOut", "chkReport",     "chkUser"};
 } // namespace
 
 class TestUsers : public QObject
@@ -22,9 +24,9 @@ class TestUsers : public QObject
     Q_OBJECT
 
 private:
-    static QTableView *grid(frmUser &w) { return child<QTableView>(&w, "datagrduser"); }
+    static QTableView *grid(UserMaster &w) { return child<QTableView>(&w, "datagrduser"); }
 
-    static void pick(frmUser &w, const QString &user)
+    static void pick(UserMaster &w, const QString &user)
     {
         const int row = rowOf(grid(w), user);
         QVERIFY2(row >= 0, qPrintable(user));
@@ -48,11 +50,13 @@ private:
         QVariantList values{name, pass};
         for (QChar f : flags)
             values << QString(f);
-        desk.db().execute("insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, Company, Department, "
-                          "VisitorType, IsUser) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+        desk.db().execute(
+            "insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, Company, Department, "
+            "VisitorType, IsUser) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            values);
     }
 
-    static void setTicks(frmUser &w, const QStringList &ticked)
+    static void setTicks(UserMaster &w, const QStringList &ticked)
     {
         for (const QString &name : CheckBoxes) {
             QCheckBox *box = child<QCheckBox>(&w, qPrintable(name));
@@ -65,7 +69,7 @@ private Q_SLOTS:
     void windowAsCreated()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmUser w;
+        UserMaster w;
         QCOMPARE(w.windowTitle(), QStringLiteral("User Master"));
         QVERIFY(child<QWidget>(&w, "chkEmployee")->isHidden());
         QVERIFY(child<QWidget>(&w, "Optpaycode")->isHidden());
@@ -84,10 +88,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<QString>("stored");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": visitor and report")) << b << QStringList{"chkVisitor", "chkReport"} << "YYNYYNNNN";
+            QTest::newRow(qPrintable(b + ": visitor and report"))
+                << b << QStringList{"chkVisitor", "chkReport"} << "YYNYYNNNN";
             QTest::newRow(qPrintable(b + ": nothing ticked")) << b << QStringList{} << "YNNNYNNNN";
             QTest::newRow(qPrintable(b + ": every box")) << b << CheckBoxes << "YYYYYYYYY";
-            QTest::newRow(qPrintable(b + ": masters only")) << b << QStringList{"chkCompany", "chkDepartment", "chkVisitorType"} << "YNNNYYYYN";
+            QTest::newRow(qPrintable(b + ": masters only"))
+                << b << QStringList{"chkCompany", "chkDepartment", "chkVisitorType"} << "YNNNYYYYN";
         }
     }
     void newUserRights()
@@ -96,7 +102,7 @@ private Q_SLOTS:
         QFETCH(QStringList, ticked);
         QFETCH(QString, stored);
         TestDesk desk(backend, true);
-        frmUser w;
+        UserMaster w;
         showActive(&w);
         click(&w, "CmdNew");
         type(&w, "TxtPaycode", "clerk");
@@ -119,7 +125,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<QString>("after");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": master off stays off")) << b << "NYYYNNNNN" << QStringList{"chkUser", "chkVisitor"} << "NYNNYNNNY";
+            QTest::newRow(qPrintable(b + ": master off stays off"))
+                << b << "NYYYNNNNN" << QStringList{"chkUser", "chkVisitor"} << "NYNNYNNNY";
             QTest::newRow(qPrintable(b + ": master on stays on")) << b << "YNNNNNNNN" << CheckBoxes << "YYYYYYYYY";
         }
     }
@@ -131,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, after);
         TestDesk desk(backend, true);
         addUser(desk, "guard", "gate", before);
-        frmUser w;
+        UserMaster w;
         showActive(&w);
         click(&w, "CmdEdit");
         QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Employee Name"));
@@ -162,12 +169,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("focus");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
-            row("new without name") << "CmdNew" << "" << "pw" << "Please Enter The User Name ..." << int(Icon::Critical) << "TxtPaycode";
-            row("new without password") << "CmdNew" << "clerk" << "" << "Please Enter The User Password ..." << int(Icon::Critical) << "txtEname";
-            row("new with existing name") << "CmdNew" << "ADMIN" << "pw" << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
-            row("edit before picking") << "CmdEdit" << "" << "" << "Please Enter The Employee Code ..." << int(Icon::Critical) << "CmdSave";
-            row("edit with password emptied") << "CmdEdit" << "Admin" << "" << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+            auto row = [&b](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + name)) << b;
+            };
+            row("new without name") << "CmdNew"
+                                    << ""
+                                    << "pw"
+                                    << "Please Enter The User Name ..." << int(Icon::Critical) << "TxtPaycode";
+            row("new without password") << "CmdNew"
+                                        << "clerk"
+                                        << ""
+                                        << "Please Enter The User Password ..." << int(Icon::Critical) << "txtEname";
+            row("new with existing name") << "CmdNew"
+                                          << "ADMIN"
+                                          << "pw"
+                                          << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
+            row("edit before picking") << "CmdEdit"
+                                       << ""
+                                       << ""
+                                       << "Please Enter The Employee Code ..." << int(Icon::Critical) << "CmdSave";
+            row("edit with password emptied")
+                << "CmdEdit"
+                << "Admin"
+                << ""
+                << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
         }
     }
     void refusals()
@@ -180,7 +205,7 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QFETCH(QString, focus);
         TestDesk desk(backend, true);
-        frmUser w;
+        UserMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         if (button == "CmdNew") {
@@ -205,7 +230,7 @@ private Q_SLOTS:
         TestDesk desk(QStringLiteral("sqlite"), true);
         for (int i = 1; i <= 3; ++i)
             addUser(desk, QStringLiteral("user%1").arg(i), "pw", "YNNNYNNNN");
-        frmUser w;
+        UserMaster w;
         showActive(&w);
         click(&w, "CmdNew"); // four users: one more may come
         QCOMPARE(w.Mode, QStringLiteral("New"));
@@ -227,7 +252,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         addUser(desk, "guard", "gate", "YYNNYNNNN");
-        frmUser w;
+        UserMaster w;
         showActive(&w);
         click(&w, "CmdSearch");
         QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Delete"));
@@ -260,7 +285,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         TestDesk desk(QStringLiteral("sqlite"), true);
-        frmUser w;
+        UserMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
         if (button == "CmdNew")
@@ -284,7 +309,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         addUser(desk, "guard", "gate", "YYNNYNNNN");
-        frmUser w;
+        UserMaster w;
         showActive(&w);
         click(&w, "CmdEdit");
         pick(w, "guard");
@@ -310,14 +335,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & { return QTest::newRow(qPrintable(b + ": " + name)) << b; };
-            row("all empty") << "" << "" << "" << "Please Enter Old password" << "txtOldPassword";
-            row("old of blanks") << "   " << "x" << "x" << "Please Enter Old password" << "txtOldPassword";
-            row("no new") << "admin" << "" << "x" << "Please Enter New password" << "txtNewPassword";
-            row("no confirm") << "admin" << "x" << " " << "Please Enter Confirm password" << "txtConfirmPassword";
-            row("confirm differs") << "admin" << "abc" << "abd" << "New Password and confirm Password are not same." << "txtConfirmPassword";
-            row("wrong old") << "admi" << "abc" << "abc" << "Old Password not matched with existing password." << "txtOldPassword";
-            row("another user's old") << "gate" << "abc" << "abc" << "Old Password not matched with existing password." << "txtOldPassword";
+            auto row = [&b](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + name)) << b;
+            };
+            row("all empty") << ""
+                             << ""
+                             << ""
+                             << "Please Enter Old password"
+                             << "txtOldPassword";
+            row("old of blanks") << "   "
+                                 << "x"
+                                 << "x"
+                                 << "Please Enter Old password"
+                                 << "txtOldPassword";
+            row("no new") << "admin"
+                          << ""
+                          << "x"
+                          << "Please Enter New password"
+                          << "txtNewPassword";
+            row("no confirm") << "admin"
+                              << "x"
+                              << " "
+                              << "Please Enter Confirm password"
+                              << "txtConfirmPassword";
+            row("confirm differs") << "admin"
+                                   << "abc"
+                                   << "abd"
+                                   << "New Password and confirm Password are not same."
+                                   << "txtConfirmPassword";
+            row("wrong old") << "admi"
+                             << "abc"
+                             << "abc"
+                             << "Old Password not matched with existing password."
+                             << "txtOldPassword";
+            row("another user's old") << "gate"
+                                      << "abc"
+                                      << "abc"
+                                      << "Old Password not matched with existing password."
+                                      << "txtOldPassword";
         }
     }
     void passwordRefusals()
@@ -331,7 +386,7 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         addUser(desk, "guard", "gate", "YYNNYNNNN");
         appState().LoginUser = "Admin";
-        FormChangePassword w;
+        ChangePasswordDialog w;
         showActive(&w);
         type(&w, "txtOldPassword", oldPass);
         type(&w, "txtNewPassword", newPass);
@@ -352,7 +407,7 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         addUser(desk, "guard", "admin", "YYNNYNNNN"); // the same password as Admin's
         appState().LoginUser = "Admin";
-        FormChangePassword w;
+        ChangePasswordDialog w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Change Password"));
         QCOMPARE(child<QLineEdit>(&w, "txtNewPassword")->echoMode(), QLineEdit::Password);
         showActive(&w);
@@ -372,7 +427,7 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         appState().LoginUser = "Admin";
-        FormChangePassword w;
+        ChangePasswordDialog w;
         showActive(&w);
         type(&w, "txtOldPassword", "admin");
         type(&w, "txtNewPassword", "x");
@@ -389,7 +444,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         appState().LoginUser = "Admin";
-        FormChangePassword w;
+        ChangePasswordDialog w;
         showActive(&w);
         const QString tooLong(30, QLatin1Char('p')); // the column holds 25
         type(&w, "txtOldPassword", "admin");

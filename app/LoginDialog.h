@@ -9,12 +9,12 @@ class QPushButton;
 
 // The login window: checks the user against tblUser and holds the connection settings
 // of Config.ini in a panel that unfolds for the access text.
-class FormLogin : public QDialog
+class LoginDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit FormLogin(QWidget *parent = nullptr);
+    explicit LoginDialog(QWidget *parent = nullptr);
 
     // Window heights in twips (15 to a pixel), folded and unfolded.
     static constexpr int kFoldedTwips = 3675;
@@ -33,7 +33,6 @@ private:
     void applyLoginTypePosition(int position);
     void toggleSettings();
     void setHeightTwips(int twips);
-    void centreOnScreen();
     void attemptLogin();
 
     QLineEdit *txtUser;

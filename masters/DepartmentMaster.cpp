@@ -1,4 +1,4 @@
-#include "Frmdept.h"
+#include "DepartmentMaster.h"
 
 #include "Database.h"
 #include "Operator.h"
@@ -32,14 +32,14 @@ MasterWindow::Setup departmentSetup()
     s.secondOptionLabel = QStringLiteral("Deaprtment Name");
     s.searchLabelCaption = QStringLiteral("Department Code");
     s.searchLabelOnEditSearch = QStringLiteral("Deaprtment Code");
-    s.gridCaptions = {QStringLiteral("Dept. Code"), QStringLiteral("Dept. Name"), QStringLiteral("Email Id"), QStringLiteral("Send Mail")};
+    s.gridCaptions = {QStringLiteral("Dept. Code"), QStringLiteral("Dept. Name"), QStringLiteral("Email Id"),
+                      QStringLiteral("Send Mail")};
     s.gridWidthsTwips = {700, 2000, 2000, 2000};
     return s;
 }
 } // namespace
 
-Frmdept::Frmdept(QWidget *parent)
-    : MasterWindow(departmentSetup(), parent)
+DepartmentMaster::DepartmentMaster(QWidget *parent) : MasterWindow(departmentSetup(), parent)
 {
     setObjectName(QStringLiteral("Frmdept"));
     txtdeptcode = makeBox(this, "txtdeptcode", 3);
@@ -58,12 +58,12 @@ Frmdept::Frmdept(QWidget *parent)
     finishSetup();
 }
 
-QWidget *Frmdept::codeBox() const
+QWidget *DepartmentMaster::codeBox() const
 {
     return txtdeptcode;
 }
 
-void Frmdept::Text_Clear()
+void DepartmentMaster::Text_Clear()
 {
     txtsearch->clear();
     txtdeptcode->clear();
@@ -72,13 +72,13 @@ void Frmdept::Text_Clear()
     cbodeptmail->setCurrentIndex(1);
 }
 
-QString Frmdept::listStatement(bool firstOption) const
+QString DepartmentMaster::listStatement(bool firstOption) const
 {
     return firstOption ? QStringLiteral(" select * from tbldepartment where Departmentcode like ?")
                        : QStringLiteral(" select * from tbldepartment where departmentname like ?");
 }
 
-void Frmdept::FILL_TEXT()
+void DepartmentMaster::FILL_TEXT()
 {
     ResultSet row = conn().query(QStringLiteral("select * from tbldepartment where departmentcode=?"),
                                  {gridRows().text(QStringLiteral("departmentcode")).trimmed()});
@@ -90,24 +90,30 @@ void Frmdept::FILL_TEXT()
     cbodeptmail->setCurrentIndex(row.text(QStringLiteral("Sendmail")) == QLatin1String("Y") ? 0 : 1);
 }
 
-QString Frmdept::sendMailFlag() const
+QString DepartmentMaster::sendMailFlag() const
 {
     return cbodeptmail->currentText() == QLatin1String("Yes") ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-void Frmdept::saveNew()
+void DepartmentMaster::saveNew()
 {
     if (refuseEmpty(txtdeptcode, EnterCode))
         return;
     if (refuseEmpty(txtdeptname, EnterName))
         return;
     try {
-        if (conn().query(QStringLiteral("select * from tbldepartment where departmentcode=?"), {txtdeptcode->text()}).recordCount() > 0) {
+        if (conn()
+                .query(QStringLiteral("select * from tbldepartment where departmentcode=?"), {txtdeptcode->text()})
+                .recordCount()
+            > 0) {
             info(CodeExists);
             return;
         }
-        conn().execute(QStringLiteral("Insert into Tbldepartment(departmentcode,departmentname,Email_id,sendmail) values(?,?,?,?)"),
-                       {txtdeptcode->text().trimmed(), txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(), sendMailFlag()});
+        conn().execute(
+            QStringLiteral(
+                "Insert into Tbldepartment(departmentcode,departmentname,Email_id,sendmail) values(?,?,?,?)"),
+            {txtdeptcode->text().trimmed(), txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(),
+             sendMailFlag()});
     } catch (const DbError &e) {
         reportFailure(e);
         return;
@@ -116,7 +122,7 @@ void Frmdept::saveNew()
     cancel();
 }
 
-void Frmdept::saveEdit()
+void DepartmentMaster::saveEdit()
 {
     if (txtdeptcode->text().isEmpty()) {
         info(PickForEdit);
@@ -125,8 +131,11 @@ void Frmdept::saveEdit()
     if (refuseEmpty(txtdeptname, EnterName))
         return;
     try {
-        conn().execute(QStringLiteral("update tbldepartment set  departmentname =?, email_id=?,sendmail=?  where departmentcode=?"),
-                       {txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(), sendMailFlag(), txtdeptcode->text().trimmed()});
+        conn().execute(
+            QStringLiteral(
+                "update tbldepartment set  departmentname =?, email_id=?,sendmail=?  where departmentcode=?"),
+            {txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(), sendMailFlag(),
+             txtdeptcode->text().trimmed()});
     } catch (const DbError &e) {
         reportFailure(e);
         return;
@@ -134,19 +143,24 @@ void Frmdept::saveEdit()
     cancel();
 }
 
-void Frmdept::saveDelete()
+void DepartmentMaster::saveDelete()
 {
     if (txtdeptcode->text().isEmpty()) {
         op().inform(this, PickForDelete, Operator::Icon::None);
         return;
     }
     try {
-        if (conn().query(QStringLiteral(" select Departmentcode from tblemployee where departmentcode= ?"), {txtdeptcode->text()}).recordCount() > 0) {
+        if (conn()
+                .query(QStringLiteral(" select Departmentcode from tblemployee where departmentcode= ?"),
+                       {txtdeptcode->text()})
+                .recordCount()
+            > 0) {
             critical(InUse);
             return;
         }
         if (op().askYesNo(this, AskDelete + txtdeptname->text(), Operator::Icon::None))
-            conn().execute(QStringLiteral("delete from tbldepartment where departmentcode=?"), {txtdeptcode->text().trimmed()});
+            conn().execute(QStringLiteral("delete from tbldepartment where departmentcode=?"),
+                           {txtdeptcode->text().trimmed()});
     } catch (const DbError &e) {
         reportFailure(e);
         return;

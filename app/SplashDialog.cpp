@@ -1,24 +1,24 @@
-#include "frmSplash.h"
+#include "SplashDialog.h"
 
 #include "DeskIcons.h"
+#include "WidgetHelpers.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString kHeading = QStringLiteral("Kevanta Visitor Managment System");
 constexpr int kShowMilliseconds = 3000;
-}
+} // namespace
 
-frmSplash::frmSplash(QWidget *parent)
+SplashDialog::SplashDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("frmSplash { background: white; border: 1px solid #8a9bb0; }"));
+    setStyleSheet(QStringLiteral("#frmSplash { background: white; border: 1px solid #8a9bb0; }"));
 
     auto *heading = new QLabel(kHeading, this);
     heading->setObjectName(QStringLiteral("lblHeading"));
@@ -44,32 +44,29 @@ frmSplash::frmSplash(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kShowMilliseconds);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &frmSplash::closeSplash);
+    connect(Timer1, &QTimer::timeout, this, &SplashDialog::closeSplash);
 
     // The window sees every key before any of its parts does.
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 }
 
-void frmSplash::showEvent(QShowEvent *event)
+void SplashDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *s = screen()) {
-        const QRect area = s->geometry();
-        move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
-    }
+    centreOnScreen(this);
     activateWindow();
     setFocus();
     Timer1->start();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent *event)
+void SplashDialog::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
     closeSplash();
 }
 
-bool frmSplash::eventFilter(QObject *watched, QEvent *event)
+bool SplashDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         closeSplash();
@@ -78,7 +75,7 @@ bool frmSplash::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmSplash::closeSplash()
+void SplashDialog::closeSplash()
 {
     Timer1->stop();
     accept();

@@ -8,12 +8,12 @@ class QListWidget;
 
 // The employee master: the people visitors come to meet. The department is typed by name, with
 // the departments that begin with the typed text offered in a list under the box.
-class frmEmpMaster : public MasterWindow
+class EmployeeMaster : public MasterWindow
 {
     Q_OBJECT
 
 public:
-    explicit frmEmpMaster(QWidget *parent = nullptr);
+    explicit EmployeeMaster(QWidget *parent = nullptr);
 
     // While off, a change of the department box looks nothing up (the window is writing it).
     bool LookupArmed = false;

@@ -1,4 +1,4 @@
-#include "KeyFilters.h"
+#include "ApostropheFilter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,15 +22,4 @@ bool ApostropheFilter::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QObject::eventFilter(watched, event);
-}
-
-int twipsToPixels(const QWidget *widget, int twips)
-{
-    return twips * widget->logicalDpiX() / 1440;
-}
-
-void showStarsFor(QLineEdit *box)
-{
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 }

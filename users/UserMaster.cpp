@@ -1,4 +1,4 @@
-#include "frmUser.h"
+#include "UserMaster.h"
 
 #include "Database.h"
 #include "Operator.h"
@@ -17,7 +17,8 @@ const QString Saved = QStringLiteral("Employee Details Saved SuccessFully");
 const QString PickForEdit = QStringLiteral("Please Enter The Employee Code ...");
 const QString EnterEditPassword = QStringLiteral("Please Enter The Employee Name ...");
 const QString AskDelete = QStringLiteral(" Are You Sure To Delete USER .:- ");
-const QString TooManyUsers = QStringLiteral("No More Users Can Be Created. Only %1 Users Are Allowed").arg(frmUser::MaximumUsers);
+const QString TooManyUsers =
+    QStringLiteral("No More Users Can Be Created. Only %1 Users Are Allowed").arg(UserMaster::MaximumUsers);
 
 MasterWindow::Setup userSetup()
 {
@@ -38,25 +39,13 @@ MasterWindow::Setup userSetup()
     s.cancelChoosesFirstOption = false;
     return s;
 }
-
-QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
 } // namespace
 
-frmUser::frmUser(QWidget *parent)
-    : MasterWindow(userSetup(), parent)
+UserMaster::UserMaster(QWidget *parent) : MasterWindow(userSetup(), parent)
 {
     setObjectName(QStringLiteral("frmUser"));
-    TxtPaycode = new QLineEdit(this);
-    TxtPaycode->setObjectName(QStringLiteral("TxtPaycode"));
-    TxtPaycode->setMaxLength(10);
-    txtEname = new QLineEdit(this);
-    txtEname->setObjectName(QStringLiteral("txtEname"));
-    txtEname->setMaxLength(25);
+    TxtPaycode = makeBox(this, "TxtPaycode", 10);
+    txtEname = makeBox(this, "txtEname", 25);
     addField(QStringLiteral("User Name"), TxtPaycode);
     addField(QStringLiteral("Password"), txtEname);
 
@@ -71,7 +60,8 @@ frmUser::frmUser(QWidget *parent)
     chkEmployee = makeCheck(rights, "chkEmployee", QStringLiteral("Employee"));
     chkEmployee->hide(); // carries Master, which nothing else reads
     auto *grid = new QGridLayout(rights);
-    const QList<QCheckBox *> boxes{chkCompany, chkDepartment, chkVisitorType, chkVisitor, chkVisitorOut, chkReport, chkUser, chkEmployee};
+    const QList<QCheckBox *> boxes{chkCompany,    chkDepartment, chkVisitorType, chkVisitor,
+                                   chkVisitorOut, chkReport,     chkUser,        chkEmployee};
     for (int i = 0; i < boxes.size(); ++i) {
         grid->addWidget(boxes.at(i), i / 2, i % 2);
         registerField(boxes.at(i));
@@ -80,32 +70,34 @@ frmUser::frmUser(QWidget *parent)
     finishSetup();
 }
 
-QWidget *frmUser::codeBox() const
+QWidget *UserMaster::codeBox() const
 {
     return TxtPaycode;
 }
 
-QString frmUser::listStatement(bool) const
+QString UserMaster::listStatement(bool) const
 {
     return QStringLiteral(" select * from tblUser where User_R like ?");
 }
 
-QString frmUser::flag(const QCheckBox *box)
+QString UserMaster::flag(const QCheckBox *box)
 {
     return box->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-void frmUser::Text_Clear()
+void UserMaster::Text_Clear()
 {
     TxtPaycode->clear();
     txtEname->clear();
-    for (QCheckBox *box : {chkCompany, chkDepartment, chkVisitorType, chkVisitor, chkVisitorOut, chkReport, chkUser, chkEmployee})
+    for (QCheckBox *box :
+         {chkCompany, chkDepartment, chkVisitorType, chkVisitor, chkVisitorOut, chkReport, chkUser, chkEmployee})
         box->setChecked(false);
 }
 
-void frmUser::FILL_TEXT()
+void UserMaster::FILL_TEXT()
 {
-    ResultSet row = conn().query(QStringLiteral("select * from tblUser where User_R = ?"), {gridRows().text(QStringLiteral("User_R"))});
+    ResultSet row = conn().query(QStringLiteral("select * from tblUser where User_R = ?"),
+                                 {gridRows().text(QStringLiteral("User_R"))});
     if (row.eof())
         return;
     TxtPaycode->setText(row.text(QStringLiteral("user_R")));
@@ -123,7 +115,7 @@ void frmUser::FILL_TEXT()
     tick(chkUser, "IsUser");
 }
 
-bool frmUser::mayStartNew()
+bool UserMaster::mayStartNew()
 {
     try {
         ResultSet users = conn().query(QStringLiteral("Select Count(*) from tblUser"));
@@ -136,15 +128,17 @@ bool frmUser::mayStartNew()
     return false;
 }
 
-void frmUser::insertUser(const QString &master)
+void UserMaster::insertUser(const QString &master)
 {
-    conn().execute(QStringLiteral("Insert into tblUser (user_R,Pass,Master,VisitorIn,VisitorOut,Report,MachineAccess,Company,Department,"
-                                  "VisitorType,IsUser)  values (?,? ,?,?,?,?,'Y',?,?,?,?)"),
-                   {TxtPaycode->text(), txtEname->text(), master, flag(chkVisitor), flag(chkVisitorOut), flag(chkReport),
-                    flag(chkCompany), flag(chkDepartment), flag(chkVisitorType), flag(chkUser)});
+    conn().execute(
+        QStringLiteral(
+            "Insert into tblUser (user_R,Pass,Master,VisitorIn,VisitorOut,Report,MachineAccess,Company,Department,"
+            "VisitorType,IsUser)  values (?,? ,?,?,?,?,'Y',?,?,?,?)"),
+        {TxtPaycode->text(), txtEname->text(), master, flag(chkVisitor), flag(chkVisitorOut), flag(chkReport),
+         flag(chkCompany), flag(chkDepartment), flag(chkVisitorType), flag(chkUser)});
 }
 
-void frmUser::saveNew()
+void UserMaster::saveNew()
 {
     if (refuseEmpty(TxtPaycode, EnterUser, Operator::Icon::Critical))
         return;
@@ -165,7 +159,7 @@ void frmUser::saveNew()
     cancel();
 }
 
-void frmUser::saveEdit()
+void UserMaster::saveEdit()
 {
     if (TxtPaycode->text().isEmpty()) {
         critical(PickForEdit);
@@ -186,7 +180,7 @@ void frmUser::saveEdit()
     cancel();
 }
 
-void frmUser::saveDelete()
+void UserMaster::saveDelete()
 {
     if (op().askYesNo(this, AskDelete + TxtPaycode->text(), Operator::Icon::None)) {
         try {

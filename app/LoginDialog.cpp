@@ -1,11 +1,11 @@
-#include "FormLogin.h"
+#include "LoginDialog.h"
 
 #include "AppState.h"
 #include "ConfigFile.h"
 #include "EnsureDatabase.h"
-#include "KeyFilters.h"
 #include "Operator.h"
 #include "SchemaUpgrade.h"
+#include "WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,18 +28,11 @@ const QString kIncorrect = QStringLiteral("User Name or Password is incorrect.")
 const QString kNotSaved = QStringLiteral("The settings could not be saved to Config.ini in the program folder.\n"
                                          "This login goes on with the settings shown in the window.");
 constexpr int kTwipsPerPixel = 15;
-constexpr int kTopHeight = FormLogin::kFoldedTwips / kTwipsPerPixel;
-constexpr int kWidth = FormLogin::kWidthTwips / kTwipsPerPixel;
-
-QLineEdit *newBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
+constexpr int kTopHeight = LoginDialog::kFoldedTwips / kTwipsPerPixel;
+constexpr int kWidth = LoginDialog::kWidthTwips / kTwipsPerPixel;
 } // namespace
 
-FormLogin::FormLogin(QWidget *parent) : QDialog(parent)
+LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
 {
     buildWindow();
     cmbLoginType->addItem(QStringLiteral("Server"));
@@ -50,12 +42,11 @@ FormLogin::FormLogin(QWidget *parent) : QDialog(parent)
     setHeightTwips(kFoldedTwips);
 }
 
-void FormLogin::buildWindow()
+void LoginDialog::buildWindow()
 {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
+    setFixedDialogFlags(this);
 
     // The top part is what the folded window shows; the settings panel lies below it.
     auto *top = new QWidget(this);
@@ -72,22 +63,14 @@ void FormLogin::buildWindow()
     title->setStyleSheet(QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                         "stop:0 #1d4a7d, stop:1 #2e6db4); padding: 6px;"));
 
-    txtUser = newBox(top, "txtUser");
-    txtPassword = newBox(top, "txtPassword");
-    showStarsFor(txtPassword);
-    auto *lblUser = new QLabel(QStringLiteral("User Name - "), top);
-    lblUser->setObjectName(QStringLiteral("lblUser"));
-    lblUser->setBuddy(txtUser);
-    auto *lblPassword = new QLabel(QStringLiteral("Password -"), top);
-    lblPassword->setObjectName(QStringLiteral("lblPassword"));
-    lblPassword->setBuddy(txtPassword);
-
+    txtUser = makeBox(top, "txtUser");
+    txtPassword = makeStarBox(top, "txtPassword");
     auto *fields = new QFormLayout;
     fields->setContentsMargins(28, 0, 28, 0);
     fields->setHorizontalSpacing(12);
     fields->setVerticalSpacing(10);
-    fields->addRow(lblUser, txtUser);
-    fields->addRow(lblPassword, txtPassword);
+    addLabelledRow(fields, "lblUser", QStringLiteral("User Name - "), txtUser);
+    addLabelledRow(fields, "lblPassword", QStringLiteral("Password -"), txtPassword);
 
     cmdOK = new QPushButton(QStringLiteral("O&K"), top);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -120,12 +103,11 @@ void FormLogin::buildWindow()
     const int panelHeight = (kUnfoldedTwips - kFoldedTwips) / kTwipsPerPixel;
     fraSetting->setGeometry(12, kTopHeight, kWidth - 24, panelHeight - 12);
 
-    txtDSN = newBox(fraSetting, "txtDSN");
-    txtServerName = newBox(fraSetting, "txtServerName");
-    txtuserId = newBox(fraSetting, "txtuserId");
-    txtgPassword = newBox(fraSetting, "txtgPassword");
-    showStarsFor(txtgPassword);
-    txtDataBase = newBox(fraSetting, "txtDataBase");
+    txtDSN = makeBox(fraSetting, "txtDSN");
+    txtServerName = makeBox(fraSetting, "txtServerName");
+    txtuserId = makeBox(fraSetting, "txtuserId");
+    txtgPassword = makeStarBox(fraSetting, "txtgPassword");
+    txtDataBase = makeBox(fraSetting, "txtDataBase");
     cmbLoginType = new QComboBox(fraSetting);
     cmbLoginType->setObjectName(QStringLiteral("cmbLoginType"));
     // Typed text could never choose an entry, so the box takes none: what it shows is what is saved.
@@ -135,25 +117,12 @@ void FormLogin::buildWindow()
     settings->setContentsMargins(16, 10, 16, 10);
     settings->setHorizontalSpacing(12);
     settings->setVerticalSpacing(5);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QWidget *box;
-    } rows[] = {
-        {"lblDSN", "DSN Name", txtDSN},
-        {"lblServerName", "Server Name", txtServerName},
-        {"lbluserId", "User ID", txtuserId},
-        {"lblgPassword", "Password", txtgPassword},
-        {"lblDataBase", "DataBase", txtDataBase},
-        {"lblLoginType", "Login Type", cmbLoginType},
-    };
-    for (const auto &row : rows) {
-        auto *label = new QLabel(QString::fromLatin1(row.text), fraSetting);
-        label->setObjectName(QString::fromLatin1(row.name));
-        label->setBuddy(row.box);
-        settings->addRow(label, row.box);
-    }
+    addLabelledRow(settings, "lblDSN", QStringLiteral("DSN Name"), txtDSN);
+    addLabelledRow(settings, "lblServerName", QStringLiteral("Server Name"), txtServerName);
+    addLabelledRow(settings, "lbluserId", QStringLiteral("User ID"), txtuserId);
+    addLabelledRow(settings, "lblgPassword", QStringLiteral("Password"), txtgPassword);
+    addLabelledRow(settings, "lblDataBase", QStringLiteral("DataBase"), txtDataBase);
+    addLabelledRow(settings, "lblLoginType", QStringLiteral("Login Type"), cmbLoginType);
 
     setTabOrder(txtUser, txtPassword);
     setTabOrder(txtPassword, cmdOK);
@@ -167,12 +136,12 @@ void FormLogin::buildWindow()
     setTabOrder(txtDataBase, cmbLoginType);
 
     txtUser->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, &FormLogin::attemptLogin);
+    connect(cmdOK, &QPushButton::clicked, this, &LoginDialog::attemptLogin);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdSetting, &QPushButton::clicked, this, &FormLogin::toggleSettings);
+    connect(cmdSetting, &QPushButton::clicked, this, &LoginDialog::toggleSettings);
 }
 
-bool FormLogin::eventFilter(QObject *watched, QEvent *event)
+bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // Only keys that type something count, and the text is taken before the key acts on it.
     // Tab only moves on: it must not undo the access text on the way to the Setting button.
@@ -184,14 +153,14 @@ bool FormLogin::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FormLogin::showEvent(QShowEvent *event)
+void LoginDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The frame's size is known only now.
-    centreOnScreen();
+    centreOnScreen(this);
 }
 
-void FormLogin::readConfig()
+void LoginDialog::readConfig()
 {
     AppState &s = appState();
     const ConfigFile::Contents file = ConfigFile::read(ConfigFile::path());
@@ -205,14 +174,15 @@ void FormLogin::readConfig()
         applyLoginTypePosition(*file.position);
 }
 
-bool FormLogin::writeConfig()
+bool LoginDialog::writeConfig()
 {
-    return ConfigFile::write(ConfigFile::path(),
-                             {txtDSN->text(), txtServerName->text(), txtuserId->text(), txtgPassword->text(), txtDataBase->text()},
-                             cmbLoginType->currentIndex());
+    return ConfigFile::write(
+        ConfigFile::path(),
+        {txtDSN->text(), txtServerName->text(), txtuserId->text(), txtgPassword->text(), txtDataBase->text()},
+        cmbLoginType->currentIndex());
 }
 
-void FormLogin::takeBoxesAsSettings()
+void LoginDialog::takeBoxesAsSettings()
 {
     AppState &s = appState();
     s.DsnName = txtDSN->text();
@@ -223,7 +193,7 @@ void FormLogin::takeBoxesAsSettings()
     applyLoginTypePosition(cmbLoginType->currentIndex());
 }
 
-void FormLogin::applyLoginTypePosition(int position)
+void LoginDialog::applyLoginTypePosition(int position)
 {
     cmbLoginType->setCurrentIndex(position);
     if (position == 0)
@@ -232,7 +202,7 @@ void FormLogin::applyLoginTypePosition(int position)
         appState().LoginType = QStringLiteral("Client");
 }
 
-void FormLogin::toggleSettings()
+void LoginDialog::toggleSettings()
 {
     if (cmdSetting->text() == kSettingUnfold) {
         setHeightTwips(kUnfoldedTwips);
@@ -243,25 +213,15 @@ void FormLogin::toggleSettings()
     }
 }
 
-void FormLogin::setHeightTwips(int twips)
+void LoginDialog::setHeightTwips(int twips)
 {
     setFixedSize(kWidth, twips / kTwipsPerPixel);
     // Out of view is also out of the Tab order.
     fraSetting->setVisible(twips == kUnfoldedTwips);
-    centreOnScreen();
+    centreOnScreen(this);
 }
 
-void FormLogin::centreOnScreen()
-{
-    const QScreen *s = screen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    const QSize outer = frameGeometry().size().expandedTo(size());
-    move(area.x() + area.width() / 2 - outer.width() / 2, area.y() + area.height() / 2 - outer.height() / 2);
-}
-
-void FormLogin::attemptLogin()
+void LoginDialog::attemptLogin()
 {
     if (writeConfig()) {
         readConfig();
@@ -277,8 +237,9 @@ void FormLogin::attemptLogin()
     AppState &s = appState();
     int rows = 0;
     try {
-        rows = s.Conn->query(QStringLiteral("Select * from tblUser where User_R = ? and Pass = ?"),
-                             {txtUser->text(), txtPassword->text()})
+        rows = s.Conn
+                   ->query(QStringLiteral("Select * from tblUser where User_R = ? and Pass = ?"),
+                           {txtUser->text(), txtPassword->text()})
                    .recordCount();
     } catch (const DbError &e) {
         op().inform(this, e.description(), Operator::Icon::Information);
@@ -290,7 +251,7 @@ void FormLogin::attemptLogin()
         txtUser->setFocus();
         return;
     }
-    UpgradeSchema(this);
+    upgradeSchema(this);
     s.LoginOk = QStringLiteral("Y");
     s.LoginUser = txtUser->text();
     accept();

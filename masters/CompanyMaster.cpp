@@ -1,4 +1,4 @@
-#include "FrmCompany.h"
+#include "CompanyMaster.h"
 
 #include "Database.h"
 
@@ -32,40 +32,35 @@ MasterWindow::Setup companySetup()
 }
 } // namespace
 
-FrmCompany::FrmCompany(QWidget *parent)
-    : MasterWindow(companySetup(), parent)
+CompanyMaster::CompanyMaster(QWidget *parent) : MasterWindow(companySetup(), parent)
 {
     setObjectName(QStringLiteral("FrmCompany"));
-    txtdeptcode = new QLineEdit(this);
-    txtdeptcode->setObjectName(QStringLiteral("txtdeptcode"));
-    txtdeptcode->setMaxLength(3);
-    txtdeptname = new QLineEdit(this);
-    txtdeptname->setObjectName(QStringLiteral("txtdeptname"));
-    txtdeptname->setMaxLength(100);
+    txtdeptcode = makeBox(this, "txtdeptcode", 3);
+    txtdeptname = makeBox(this, "txtdeptname", 100);
     addField(QStringLiteral("Company Code"), txtdeptcode);
     addField(QStringLiteral("Company Name"), txtdeptname);
     finishSetup();
 }
 
-QWidget *FrmCompany::codeBox() const
+QWidget *CompanyMaster::codeBox() const
 {
     return txtdeptcode;
 }
 
-QString FrmCompany::listStatement(bool firstOption) const
+QString CompanyMaster::listStatement(bool firstOption) const
 {
     return firstOption ? QStringLiteral(" select * from tblCompany where CompanyCode like ?")
                        : QStringLiteral(" select * from tblCompany where CompanyName like ?");
 }
 
-void FrmCompany::Text_Clear()
+void CompanyMaster::Text_Clear()
 {
     txtsearch->clear();
     txtdeptcode->clear();
     txtdeptname->clear();
 }
 
-void FrmCompany::FILL_TEXT()
+void CompanyMaster::FILL_TEXT()
 {
     ResultSet row = conn().query(QStringLiteral("select * from tblCompany where CompanyCode=?"),
                                  {gridRows().text(QStringLiteral("CompanyCode")).trimmed()});
@@ -75,7 +70,7 @@ void FrmCompany::FILL_TEXT()
     txtdeptname->setText(row.text(QStringLiteral("CompanyName")));
 }
 
-bool FrmCompany::nameFits()
+bool CompanyMaster::nameFits()
 {
     if (txtdeptname->text().trimmed().size() <= NameColumnLength)
         return true;
@@ -84,7 +79,7 @@ bool FrmCompany::nameFits()
     return false;
 }
 
-void FrmCompany::saveNew()
+void CompanyMaster::saveNew()
 {
     if (refuseEmpty(txtdeptcode, EnterCode))
         return;
@@ -93,7 +88,10 @@ void FrmCompany::saveNew()
     if (!nameFits())
         return;
     try {
-        if (conn().query(QStringLiteral("select * from tblCompany where CompanyCode=?"), {txtdeptcode->text()}).recordCount() > 0) {
+        if (conn()
+                .query(QStringLiteral("select * from tblCompany where CompanyCode=?"), {txtdeptcode->text()})
+                .recordCount()
+            > 0) {
             info(CodeExists);
             return;
         }
@@ -107,7 +105,7 @@ void FrmCompany::saveNew()
     cancel();
 }
 
-void FrmCompany::saveEdit()
+void CompanyMaster::saveEdit()
 {
     if (txtdeptcode->text().isEmpty()) {
         info(PickForEdit);

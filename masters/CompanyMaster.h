@@ -2,17 +2,16 @@
 
 #include "MasterWindow.h"
 
-class QComboBox;
-class QLabel;
 class QLineEdit;
 
-// The department master: departments with their code, name, e-mail address and send-mail flag.
-class Frmdept : public MasterWindow
+// The company master: company codes and names. The first company names the organisation.
+// Companies are added and renamed, never removed.
+class CompanyMaster : public MasterWindow
 {
     Q_OBJECT
 
 public:
-    explicit Frmdept(QWidget *parent = nullptr);
+    explicit CompanyMaster(QWidget *parent = nullptr);
 
 protected:
     void Text_Clear() override;
@@ -21,14 +20,10 @@ protected:
     QWidget *codeBox() const override;
     void saveNew() override;
     void saveEdit() override;
-    void saveDelete() override;
 
 private:
-    QString sendMailFlag() const;
+    bool nameFits();
 
     QLineEdit *txtdeptcode;
     QLineEdit *txtdeptname;
-    QLineEdit *txtdeptmail;
-    QComboBox *cbodeptmail;
-    QLabel *lblMailId;
 };

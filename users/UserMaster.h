@@ -6,12 +6,12 @@ class QCheckBox;
 class QLineEdit;
 
 // The user master: program users, their passwords and their rights.
-class frmUser : public MasterWindow
+class UserMaster : public MasterWindow
 {
     Q_OBJECT
 
 public:
-    explicit frmUser(QWidget *parent = nullptr);
+    explicit UserMaster(QWidget *parent = nullptr);
 
     static constexpr int MaximumUsers = 5;
 

@@ -9,12 +9,12 @@ class QPushButton;
 
 // Attaches a database file under the name of the settings. On SQL Server the server attaches
 // the file; on the embedded database the picked file is checked and copied into DataBase/.
-class frmAttchDataBase : public QDialog
+class AttachDatabaseDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmAttchDataBase(QWidget *parent, Dialect::Kind kind);
+    AttachDatabaseDialog(QWidget *parent, Dialect::Kind kind);
 
 private:
     void buildWindow();

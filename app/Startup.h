@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MDIForm1.h"
+#include "MainWindow.h"
 #include "SingleInstance.h"
 
 #include <memory>
@@ -9,7 +9,7 @@
 struct RunningDesk
 {
     std::unique_ptr<QLockFile> lock;
-    std::unique_ptr<MDIForm1> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
 };
 
 // The start-up: refuses a second copy, shows the splash and the login, then the main window.

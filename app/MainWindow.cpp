@@ -1,13 +1,13 @@
-#include "MDIForm1.h"
+#include "MainWindow.h"
 
 #include "AppState.h"
+#include "ChangePasswordDialog.h"
+#include "CompanyMaster.h"
+#include "DepartmentMaster.h"
 #include "DeskIcons.h"
-#include "FormChangePassword.h"
-#include "FrmCompany.h"
-#include "Frmdept.h"
-#include "frmEmpMaster.h"
-#include "frmUser.h"
-#include "frmVisitorType.h"
+#include "EmployeeMaster.h"
+#include "UserMaster.h"
+#include "VisitorTypeDialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -91,7 +91,7 @@ protected:
 };
 } // namespace
 
-MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(kCaption);
@@ -110,8 +110,8 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(centre);
 }
 
-QToolButton *MDIForm1::addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
-                                void (MDIForm1::*command)(), QLabel **labelOut)
+QToolButton *MainWindow::addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
+                                  void (MainWindow::*command)(), QLabel **labelOut)
 {
     auto *button = new BarIcon(bar);
     button->setObjectName(QString::fromLatin1(iconName));
@@ -146,7 +146,7 @@ QToolButton *MDIForm1::addEntry(const char *iconName, const char *labelName, con
     return button;
 }
 
-void MDIForm1::buildBar()
+void MainWindow::buildBar()
 {
     bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("picBar"));
@@ -159,13 +159,13 @@ void MDIForm1::buildBar()
     column->setSpacing(6);
 
     PicCompany = addEntry("PicCompany", "lblCompany", QStringLiteral("Company"), DeskIcon::Company,
-                          &MDIForm1::openCompanyMaster, &lblCompany);
+                          &MainWindow::openCompanyMaster, &lblCompany);
     PicDepartment = addEntry("PicDepartment", "lblDepartment", QStringLiteral("Department"), DeskIcon::Department,
-                             &MDIForm1::openDepartmentMaster, &lblDepartment);
-    picVisitorType = addEntry("picVisitorType", "lblVisitortype", QStringLiteral("Visitor Type"),
-                              DeskIcon::VisitorType, &MDIForm1::openVisitorTypeMaster, &lblVisitortype);
+                             &MainWindow::openDepartmentMaster, &lblDepartment);
+    picVisitorType = addEntry("picVisitorType", "lblVisitortype", QStringLiteral("Visitor Type"), DeskIcon::VisitorType,
+                              &MainWindow::openVisitorTypeMaster, &lblVisitortype);
     picVisitor = addEntry("picVisitor", "lblVisitorIn", QStringLiteral("Visitor Entry"), DeskIcon::VisitorIn,
-                          &MDIForm1::openVisitorEntry, &lblVisitorIn);
+                          &MainWindow::openVisitorEntry, &lblVisitorIn);
 
     lblVisitor = new QLabel(kPleaseWait, bar);
     lblVisitor->setObjectName(QStringLiteral("lblVisitor"));
@@ -175,16 +175,17 @@ void MDIForm1::buildBar()
     column->addWidget(lblVisitor);
 
     Picture2 = addEntry("Picture2", "lblVisitorOut", QStringLiteral("Visitor - Out"), DeskIcon::VisitorOut,
-                        &MDIForm1::openVisitorOut, &lblVisitorOut);
-    picReport = addEntry("picReport", "lblReport", QStringLiteral("Report"), DeskIcon::Report, &MDIForm1::openReport, &lblReport);
+                        &MainWindow::openVisitorOut, &lblVisitorOut);
+    picReport = addEntry("picReport", "lblReport", QStringLiteral("Report"), DeskIcon::Report, &MainWindow::openReport,
+                         &lblReport);
     picPassword = addEntry("picPassword", "lblPassword", QStringLiteral("Password"), DeskIcon::Password,
-                           &MDIForm1::openChangePassword);
+                           &MainWindow::openChangePassword);
     picUser = addEntry("picUser", nullptr, QStringLiteral("User"), DeskIcon::User, nullptr);
     picUser->hide();
-    picExitButton = addEntry("picExitButton", "lblExit", QStringLiteral("Exit"), DeskIcon::Exit,
-                             &MDIForm1::exitProgram);
+    picExitButton =
+        addEntry("picExitButton", "lblExit", QStringLiteral("Exit"), DeskIcon::Exit, &MainWindow::exitProgram);
     PicEmployee = addEntry("PicEmployee", "lblEmployee", QStringLiteral("Employee"), DeskIcon::Employee,
-                           &MDIForm1::openEmployeeMaster);
+                           &MainWindow::openEmployeeMaster);
     column->addStretch(1);
 
     // Tab goes down the bar in the order the operator sees it.
@@ -197,7 +198,7 @@ void MDIForm1::buildBar()
     }
 }
 
-void MDIForm1::buildMenu()
+void MainWindow::buildMenu()
 {
     QMenu *masters = menuBar()->addMenu(QStringLiteral("&Masters"));
     masters->setObjectName(QStringLiteral("mnuMasters"));
@@ -205,11 +206,11 @@ void MDIForm1::buildMenu()
     {
         const char *name;
         const char *text;
-        void (MDIForm1::*command)();
+        void (MainWindow::*command)();
     } entries[] = {
-        {"mnuEmployee", "&Employee Master", &MDIForm1::openEmployeeMaster},
-        {"mnuDefaulter", "&Defaulter Master", &MDIForm1::openDefaulterMaster},
-        {"mnuUser", "&User Master", &MDIForm1::openUserMaster},
+        {"mnuEmployee", "&Employee Master", &MainWindow::openEmployeeMaster},
+        {"mnuDefaulter", "&Defaulter Master", &MainWindow::openDefaulterMaster},
+        {"mnuUser", "&User Master", &MainWindow::openUserMaster},
     };
     for (const auto &entry : entries) {
         QAction *action = masters->addAction(QString::fromLatin1(entry.text));
@@ -218,7 +219,7 @@ void MDIForm1::buildMenu()
     }
 }
 
-bool MDIForm1::load()
+bool MainWindow::load()
 {
     if (!OpenConnection())
         return false;
@@ -227,13 +228,13 @@ bool MDIForm1::load()
     return true;
 }
 
-void MDIForm1::showEntry(QToolButton *icon, QLabel *label, bool visible)
+void MainWindow::showEntry(QToolButton *icon, QLabel *label, bool visible)
 {
     icon->setVisible(visible);
     label->setVisible(visible);
 }
 
-std::optional<ResultSet> MDIForm1::loggedInUser()
+std::optional<ResultSet> MainWindow::loggedInUser()
 {
     try {
         return appState().Conn->query(QStringLiteral("Select * from tblUser where User_R = ?"), {appState().LoginUser});
@@ -243,7 +244,7 @@ std::optional<ResultSet> MDIForm1::loggedInUser()
     }
 }
 
-void MDIForm1::applyRights()
+void MainWindow::applyRights()
 {
     const std::optional<ResultSet> user = loggedInUser();
     if (!user || user->eof())
@@ -258,7 +259,7 @@ void MDIForm1::applyRights()
     showEntry(picReport, lblReport, granted("Report"));
 }
 
-void MDIForm1::applyCompanyAndLoginType()
+void MainWindow::applyCompanyAndLoginType()
 {
     AppState &s = appState();
     try {
@@ -276,7 +277,7 @@ void MDIForm1::applyCompanyAndLoginType()
     update();
 }
 
-bool MDIForm1::requireRows(const QString &sql, const QString &whenEmpty)
+bool MainWindow::requireRows(const QString &sql, const QString &whenEmpty)
 {
     try {
         if (!appState().Conn->query(sql).eof())
@@ -288,22 +289,22 @@ bool MDIForm1::requireRows(const QString &sql, const QString &whenEmpty)
     return false;
 }
 
-void MDIForm1::openCompanyMaster()
+void MainWindow::openCompanyMaster()
 {
-    openModal<FrmCompany>();
+    openModal<CompanyMaster>();
 }
 
-void MDIForm1::openDepartmentMaster()
+void MainWindow::openDepartmentMaster()
 {
-    openModeless<Frmdept>();
+    openModeless<DepartmentMaster>();
 }
 
-void MDIForm1::openVisitorTypeMaster()
+void MainWindow::openVisitorTypeMaster()
 {
-    openModal<frmVisitorType>();
+    openModal<VisitorTypeDialog>();
 }
 
-void MDIForm1::openVisitorEntry()
+void MainWindow::openVisitorEntry()
 {
     lblVisitor->show();
     lblVisitor->repaint();
@@ -312,33 +313,33 @@ void MDIForm1::openVisitorEntry()
         return;
 }
 
-void MDIForm1::openVisitorOut()
+void MainWindow::openVisitorOut()
 {
 }
 
-void MDIForm1::openReport()
+void MainWindow::openReport()
 {
 }
 
-void MDIForm1::openChangePassword()
+void MainWindow::openChangePassword()
 {
-    openModal<FormChangePassword>();
+    openModal<ChangePasswordDialog>();
 }
 
-void MDIForm1::openEmployeeMaster()
+void MainWindow::openEmployeeMaster()
 {
     if (!requireRows(QStringLiteral("select * from tbldepartment"), kNoDepartment))
         return;
-    openModeless<frmEmpMaster>();
+    openModeless<EmployeeMaster>();
 }
 
-void MDIForm1::openDefaulterMaster()
+void MainWindow::openDefaulterMaster()
 {
     if (!requireRows(QStringLiteral("select * from tblvisitormaster"), kNoVisitor))
         return;
 }
 
-void MDIForm1::openUserMaster()
+void MainWindow::openUserMaster()
 {
     const std::optional<ResultSet> user = loggedInUser();
     if (!user)
@@ -348,10 +349,10 @@ void MDIForm1::openUserMaster()
         op().inform(this, kNoUserRight, Operator::Icon::Information);
         return;
     }
-    openModal<frmUser>();
+    openModal<UserMaster>();
 }
 
-void MDIForm1::exitProgram()
+void MainWindow::exitProgram()
 {
     if (op().askYesNo(this, kAskExit, Operator::Icon::Information))
         op().endProgram(0);

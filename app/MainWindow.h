@@ -12,12 +12,12 @@ class QToolButton;
 
 // The main window: an icon bar along the left edge opens the working windows, governed by
 // the logged-in user's rights and the workstation's login type.
-class MDIForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MDIForm1(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
 
     // Width of the icon bar in twips (15 to a pixel).
     static constexpr int kBarTwips = 3045;
@@ -28,23 +28,23 @@ public:
 
     // The commands of the bar and the menu, each doing its own checks and messages and then
     // opening its window with openModal<Window>() or openModeless<Window>() as its last step.
-    void openCompanyMaster();     // FrmCompany, modal
-    void openDepartmentMaster();  // Frmdept, not modal
-    void openVisitorTypeMaster(); // frmVisitorType, modal
+    void openCompanyMaster();     // CompanyMaster, modal
+    void openDepartmentMaster();  // DepartmentMaster, not modal
+    void openVisitorTypeMaster(); // VisitorTypeDialog, modal
     void openVisitorEntry();      // the visitor entry window, not modal, when employees exist
     void openVisitorOut();        // the out-entry window, modal
     void openReport();            // the report window, modal
-    void openChangePassword();    // FormChangePassword, modal
-    void openEmployeeMaster();    // frmEmpMaster, not modal, when departments exist
+    void openChangePassword();    // ChangePasswordDialog, modal
+    void openEmployeeMaster();    // EmployeeMaster, not modal, when departments exist
     void openDefaulterMaster();   // the defaulter master, not modal, when visits exist
-    void openUserMaster();        // frmUser, for a user whose IsUser right is "Y"
+    void openUserMaster();        // UserMaster, for a user whose IsUser right is "Y"
     void exitProgram();
 
 private:
     void buildBar();
     void buildMenu();
     QToolButton *addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
-                          void (MDIForm1::*command)(), QLabel **labelOut = nullptr);
+                          void (MainWindow::*command)(), QLabel **labelOut = nullptr);
     // The logged-in user's row; nothing when the statement failed (the operator has been told).
     std::optional<ResultSet> loggedInUser();
     void applyRights();

@@ -1,9 +1,9 @@
-#include "Shell.h"
+#include "Startup.h"
 
 #include "AppState.h"
-#include "FormLogin.h"
+#include "LoginDialog.h"
 #include "Operator.h"
-#include "frmSplash.h"
+#include "SplashDialog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,18 +22,18 @@ RunningDesk Main()
         return desk;
     }
     {
-        frmSplash splash;
+        SplashDialog splash;
         op().runModal(&splash);
     }
     {
-        FormLogin login;
+        LoginDialog login;
         op().runModal(&login);
     }
     if (appState().LoginOk != QLatin1String("Y")) {
         op().endProgram(0);
         return desk;
     }
-    desk.mainWindow = std::make_unique<MDIForm1>();
+    desk.mainWindow = std::make_unique<MainWindow>();
     if (!desk.mainWindow->load()) {
         desk.mainWindow.reset();
         return desk;

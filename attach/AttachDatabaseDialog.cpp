@@ -1,9 +1,9 @@
-#include "frmAttchDataBase.h"
+#include "AttachDatabaseDialog.h"
 
 #include "AppState.h"
-#include "KeyFilters.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
+#include "WidgetHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,22 +24,28 @@ const QString kCheckSetting = QStringLiteral("Error while Attaching Database. Pl
 const QString kLogFileFragment = QStringLiteral("KV_Log.LDF' may be incorrect.");
 
 // Tables that every database of the desk has had from the start; the upgrade adds the rest.
-const char *const kProgramTables[] = {"tblvisitormaster", "visitortemp", "visitorimg", "tblDefaulterMaster",
-                                      "tblemployee", "tbldepartment"};
+const char *const kProgramTables[] = {"tblvisitormaster",   "visitortemp", "visitorimg",
+                                      "tblDefaulterMaster", "tblemployee", "tbldepartment"};
 
 QStringList deviceTableStatements(Dialect::Kind kind)
 {
     if (kind == Dialect::SqlServer)
         return {
-            QStringLiteral("CREATE TABLE [dbo].[tblZKBIOMaster] ( [ID] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Name] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [IP] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [PortNo] [int] NULL , [Pass] [int] NULL ) ON [PRIMARY]"),
-            QStringLiteral("CREATE TABLE [dbo].[tblZKFinger] ( [Machine] [int] NULL , [EnrollNo] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [UName] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Password] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Priv] [int] NULL , [templ] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [CardNumber] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Enabled] [int] NULL , [TZS] [int] NULL , [FingerNo] [int] NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
-            QStringLiteral("CREATE TABLE [dbo].[tblBioFinger] ([EMachineNumber] [int] NULL , [EnrollNumber] [int] NULL , [FingerNumber] [int] NULL , [Privilige] [int] NULL , [Password] [int] NULL , [FPData] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
+            QStringLiteral(
+                "CREATE TABLE [dbo].[tblZKBIOMaster] ( [ID] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Name] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [IP] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [PortNo] [int] NULL , [Pass] [int] NULL ) ON [PRIMARY]"),
+            QStringLiteral(
+                "CREATE TABLE [dbo].[tblZKFinger] ( [Machine] [int] NULL , [EnrollNo] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [UName] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Password] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Priv] [int] NULL , [templ] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [CardNumber] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Enabled] [int] NULL , [TZS] [int] NULL , [FingerNo] [int] NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
+            QStringLiteral(
+                "CREATE TABLE [dbo].[tblBioFinger] ([EMachineNumber] [int] NULL , [EnrollNumber] [int] NULL , [FingerNumber] [int] NULL , [Privilige] [int] NULL , [Password] [int] NULL , [FPData] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
             QStringLiteral("Alter Table [dbo].[TblEmployee] add ProxCardNo char(10)"),
         };
     return {
-        QStringLiteral("create table tblZKBIOMaster (ID text collate nocase, Name text collate nocase, IP text collate nocase, PortNo integer, Pass integer)"),
-        QStringLiteral("create table tblZKFinger (Machine integer, EnrollNo text collate nocase, UName text collate nocase, Password text collate nocase, Priv integer, templ text, CardNumber text collate nocase, Enabled integer, TZS integer, FingerNo integer)"),
-        QStringLiteral("create table tblBioFinger (EMachineNumber integer, EnrollNumber integer, FingerNumber integer, Privilige integer, Password integer, FPData text)"),
+        QStringLiteral(
+            "create table tblZKBIOMaster (ID text collate nocase, Name text collate nocase, IP text collate nocase, PortNo integer, Pass integer)"),
+        QStringLiteral(
+            "create table tblZKFinger (Machine integer, EnrollNo text collate nocase, UName text collate nocase, Password text collate nocase, Priv integer, templ text, CardNumber text collate nocase, Enabled integer, TZS integer, FingerNo integer)"),
+        QStringLiteral(
+            "create table tblBioFinger (EMachineNumber integer, EnrollNumber integer, FingerNumber integer, Privilige integer, Password integer, FPData text)"),
         QStringLiteral("alter table tblemployee add ProxCardNo text collate nocase check (length(ProxCardNo) <= 10)"),
     };
 }
@@ -47,7 +53,8 @@ QStringList deviceTableStatements(Dialect::Kind kind)
 QStringList deviceAlreadyDone(const Dialect &dialect)
 {
     if (dialect.kind() == Dialect::SqlServer)
-        return {QStringLiteral("There is already an object named "), QStringLiteral("olumn names in each table must be uniqu")};
+        return {QStringLiteral("There is already an object named "),
+                QStringLiteral("olumn names in each table must be uniqu")};
     return dialect.alreadyDoneFragments();
 }
 
@@ -55,7 +62,7 @@ QStringList deviceAlreadyDone(const Dialect &dialect)
 bool plainFileName(const QString &name)
 {
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\'));
+           && !name.contains(QLatin1Char('\\'));
 }
 
 // Whether a file is a database of the desk: an SQLite file holding the program's tables.
@@ -71,18 +78,9 @@ bool isProgramDatabase(const QString &path)
         return false;
     }
 }
-
-QLineEdit *newBox(QWidget *parent, const char *name, int maxLength)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
 } // namespace
 
-frmAttchDataBase::frmAttchDataBase(QWidget *parent, Dialect::Kind kind) : QDialog(parent), m_kind(kind)
+AttachDatabaseDialog::AttachDatabaseDialog(QWidget *parent, Dialect::Kind kind) : QDialog(parent), m_kind(kind)
 {
     buildWindow();
     const AppState &s = appState();
@@ -95,7 +93,7 @@ frmAttchDataBase::frmAttchDataBase(QWidget *parent, Dialect::Kind kind) : QDialo
         QDir::toNativeSeparators(programPath(QStringLiteral("DataBase/") + s.DataBaseName.trimmed() + extension)));
 }
 
-void frmAttchDataBase::buildWindow()
+void AttachDatabaseDialog::buildWindow()
 {
     setObjectName(QStringLiteral("frmAttchDataBase"));
     setWindowTitle(kCaption);
@@ -108,12 +106,11 @@ void frmAttchDataBase::buildWindow()
     heading->setFont(font);
     heading->setAlignment(Qt::AlignCenter);
 
-    txtserverName = newBox(this, "txtserverName", 12);
-    txtuserId = newBox(this, "txtuserId", 12);
-    txtPassword = newBox(this, "txtPassword", 12);
-    showStarsFor(txtPassword);
-    txtDatabases = newBox(this, "txtDatabases", 150);
-    txtLocation = newBox(this, "txtLocation", 0);
+    txtserverName = makeBox(this, "txtserverName", 12);
+    txtuserId = makeBox(this, "txtuserId", 12);
+    txtPassword = makeStarBox(this, "txtPassword", 12);
+    txtDatabases = makeBox(this, "txtDatabases", 150);
+    txtLocation = makeBox(this, "txtLocation");
     txtLocation->setMinimumWidth(320);
     Browse = new QPushButton(QStringLiteral("..."), this);
     Browse->setObjectName(QStringLiteral("Browse"));
@@ -126,23 +123,10 @@ void frmAttchDataBase::buildWindow()
 
     auto *fields = new QFormLayout;
     fields->setHorizontalSpacing(12);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QWidget *box;
-    } rows[] = {
-        {"lblserverName", "Server Name", txtserverName},
-        {"lbluserId", "User ID", txtuserId},
-        {"lblPassword", "Password", txtPassword},
-        {"lblDatabases", "DataBase Name", txtDatabases},
-    };
-    for (const auto &row : rows) {
-        auto *label = new QLabel(QString::fromLatin1(row.text), this);
-        label->setObjectName(QString::fromLatin1(row.name));
-        label->setBuddy(row.box);
-        fields->addRow(label, row.box);
-    }
+    addLabelledRow(fields, "lblserverName", QStringLiteral("Server Name"), txtserverName);
+    addLabelledRow(fields, "lbluserId", QStringLiteral("User ID"), txtuserId);
+    addLabelledRow(fields, "lblPassword", QStringLiteral("Password"), txtPassword);
+    addLabelledRow(fields, "lblDatabases", QStringLiteral("DataBase Name"), txtDatabases);
     auto *lblLocation = new QLabel(QStringLiteral("Location"), this);
     lblLocation->setObjectName(QStringLiteral("lblLocation"));
     lblLocation->setBuddy(txtLocation);
@@ -174,26 +158,28 @@ void frmAttchDataBase::buildWindow()
     setTabOrder(Browse, cmdOK);
     setTabOrder(cmdOK, cmdClose);
 
-    connect(Browse, &QPushButton::clicked, this, &frmAttchDataBase::browse);
-    connect(cmdOK, &QPushButton::clicked, this, &frmAttchDataBase::attach);
+    connect(Browse, &QPushButton::clicked, this, &AttachDatabaseDialog::browse);
+    connect(cmdOK, &QPushButton::clicked, this, &AttachDatabaseDialog::attach);
     // Cancel (and Escape) ends the program: the caller sees the dialog rejected.
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmAttchDataBase::browse()
+void AttachDatabaseDialog::browse()
 {
     const QString filter = m_kind == Dialect::SqlServer ? QStringLiteral("(*.mdf)") : QStringLiteral("(*.sqlite)");
-    const QString picked = op().pickFile(this, QStringLiteral("Open"),
-                                         QFileInfo(QDir::fromNativeSeparators(txtLocation->text())).absolutePath(), filter);
+    const QString picked =
+        op().pickFile(this, QStringLiteral("Open"),
+                      QFileInfo(QDir::fromNativeSeparators(txtLocation->text())).absolutePath(), filter);
     if (!picked.isEmpty())
         txtLocation->setText(QDir::toNativeSeparators(picked));
 }
 
-void frmAttchDataBase::attach()
+void AttachDatabaseDialog::attach()
 {
     const QString name = txtDatabases->text().trimmed();
     const QString location = txtLocation->text().trimmed();
-    const bool attached = m_kind == Dialect::SqlServer ? attachOnServer(name, location) : attachEmbedded(name, location);
+    const bool attached =
+        m_kind == Dialect::SqlServer ? attachOnServer(name, location) : attachEmbedded(name, location);
     if (!attached)
         return;
     op().inform(this, kAttached, Operator::Icon::Information);
@@ -201,7 +187,7 @@ void frmAttchDataBase::attach()
     accept();
 }
 
-bool frmAttchDataBase::attachOnServer(const QString &name, const QString &location)
+bool AttachDatabaseDialog::attachOnServer(const QString &name, const QString &location)
 {
     try {
         appState().MasterConn->execute(QStringLiteral("sp_attach_db ?, ?"), {name, location});
@@ -213,14 +199,15 @@ bool frmAttchDataBase::attachOnServer(const QString &name, const QString &locati
     }
 }
 
-bool frmAttchDataBase::attachEmbedded(const QString &name, const QString &location)
+bool AttachDatabaseDialog::attachEmbedded(const QString &name, const QString &location)
 {
     const QString source = QDir::fromNativeSeparators(location);
     const QString target = embeddedDatabasePath(name);
     // Never overwrites a database, and takes only a database of this program.
     // A fresh installation may not have the DataBase folder yet.
     const bool ok = plainFileName(name) && QFileInfo(source).isFile() && !QFileInfo::exists(target)
-        && isProgramDatabase(source) && QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, target);
+                    && isProgramDatabase(source) && QDir().mkpath(QFileInfo(target).absolutePath())
+                    && QFile::copy(source, target);
     if (!ok) {
         op().message(this, kCheckSetting, Operator::Icon::None, Operator::Buttons::Ok);
         return false;
@@ -229,7 +216,7 @@ bool frmAttchDataBase::attachEmbedded(const QString &name, const QString &locati
     return true;
 }
 
-void frmAttchDataBase::CreateDeviceTables()
+void AttachDatabaseDialog::CreateDeviceTables()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -238,9 +225,9 @@ void frmAttchDataBase::CreateDeviceTables()
             // The new database is named in the connection, never joined into the statements.
             const AppState &s = appState();
             ConnectionTarget target;
-            target.dsn = QStringLiteral("driver={SQL SERVER};Server=") + s.ServerName + QStringLiteral(";uid=") + s.UserId
-                + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";database={")
-                + txtDatabases->text().replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+            target.dsn = QStringLiteral("driver={SQL SERVER};Server=") + s.ServerName + QStringLiteral(";uid=")
+                         + s.UserId + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";database={")
+                         + txtDatabases->text().replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
             db = Database::open(target);
         } else {
             db = Database::openEmbeddedFile(m_attachedFile, false);

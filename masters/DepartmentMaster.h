@@ -2,16 +2,17 @@
 
 #include "MasterWindow.h"
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
 
-// The company master: company codes and names. The first company names the organisation.
-// Companies are added and renamed, never removed.
-class FrmCompany : public MasterWindow
+// The department master: departments with their code, name, e-mail address and send-mail flag.
+class DepartmentMaster : public MasterWindow
 {
     Q_OBJECT
 
 public:
-    explicit FrmCompany(QWidget *parent = nullptr);
+    explicit DepartmentMaster(QWidget *parent = nullptr);
 
 protected:
     void Text_Clear() override;
@@ -20,10 +21,14 @@ protected:
     QWidget *codeBox() const override;
     void saveNew() override;
     void saveEdit() override;
+    void saveDelete() override;
 
 private:
-    bool nameFits();
+    QString sendMailFlag() const;
 
     QLineEdit *txtdeptcode;
     QLineEdit *txtdeptname;
+    QLineEdit *txtdeptmail;
+    QComboBox *cbodeptmail;
+    QLabel *lblMailId;
 };

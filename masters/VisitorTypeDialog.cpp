@@ -1,37 +1,26 @@
-#include "frmVisitorType.h"
+#include "VisitorTypeDialog.h"
 
 #include "AppState.h"
-#include "KeyFilters.h"
 #include "Operator.h"
+#include "WidgetHelpers.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 
 namespace {
 const QString EnterType = QStringLiteral("Please enter Visitor Type");
 const QString Saved = QStringLiteral("Record Saved");
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
-frmVisitorType::frmVisitorType(QWidget *parent)
-    : QDialog(parent)
+VisitorTypeDialog::VisitorTypeDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmVisitorType"));
     setWindowTitle(QStringLiteral("Visitor Type"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogFlags(this);
 
     LvwType = new QTreeWidget(this);
     LvwType->setObjectName(QStringLiteral("LvwType"));
@@ -52,8 +41,8 @@ frmVisitorType::frmVisitorType(QWidget *parent)
     cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"));
     cmdRemove = makeButton(this, "cmdRemove", QStringLiteral("&Remove"));
     CmdClose = makeButton(this, "CmdClose", QStringLiteral("C&lose"));
-    connect(cmdAdd, &QPushButton::clicked, this, &frmVisitorType::add);
-    connect(cmdRemove, &QPushButton::clicked, this, &frmVisitorType::removeTicked);
+    connect(cmdAdd, &QPushButton::clicked, this, &VisitorTypeDialog::add);
+    connect(cmdRemove, &QPushButton::clicked, this, &VisitorTypeDialog::removeTicked);
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::close);
 
     auto *entry = new QHBoxLayout;
@@ -80,14 +69,13 @@ frmVisitorType::frmVisitorType(QWidget *parent)
     Fill_List();
 }
 
-void frmVisitorType::showEvent(QShowEvent *event)
+void VisitorTypeDialog::showEvent(QShowEvent *event)
 {
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
+    centreOnScreen(this);
 }
 
-void frmVisitorType::Fill_List()
+void VisitorTypeDialog::Fill_List()
 {
     LvwType->clear();
     try {
@@ -103,7 +91,7 @@ void frmVisitorType::Fill_List()
     }
 }
 
-void frmVisitorType::add()
+void VisitorTypeDialog::add()
 {
     const QString type = Text1->text().trimmed();
     if (type.isEmpty()) {
@@ -121,13 +109,14 @@ void frmVisitorType::add()
     Fill_List();
 }
 
-void frmVisitorType::removeTicked()
+void VisitorTypeDialog::removeTicked()
 {
     try {
         for (int i = 0; i < LvwType->topLevelItemCount(); ++i) {
             QTreeWidgetItem *item = LvwType->topLevelItem(i);
             if (item->checkState(0) == Qt::Checked)
-                appState().Conn->execute(QStringLiteral("Delete from tblVisitorType where VisitorType = ?"), {item->text(1).trimmed()});
+                appState().Conn->execute(QStringLiteral("Delete from tblVisitorType where VisitorType = ?"),
+                                         {item->text(1).trimmed()});
         }
     } catch (const DbError &e) {
         op().inform(this, e.description(), Operator::Icon::Information);

@@ -1,4 +1,4 @@
-#include "frmEmpMaster.h"
+#include "EmployeeMaster.h"
 
 #include "Database.h"
 #include "Operator.h"
@@ -20,9 +20,9 @@ const QString InUse = QStringLiteral("There Are Some Related Data So U Could Not
 const QString AskDelete = QStringLiteral(" Are You Sure To Delete USER .:- ");
 
 const QStringList Floors = {
-    QStringLiteral("First Floor"), QStringLiteral("Second Floor"), QStringLiteral("Third Floor"),
-    QStringLiteral("Fourth Floor"), QStringLiteral("Fifth Floor"), QStringLiteral("Sixth Floor"),
-    QStringLiteral("Seventh Floor"), QStringLiteral("Eight Floor"), QStringLiteral("Ninth Floor"),
+    QStringLiteral("First Floor"),   QStringLiteral("Second Floor"), QStringLiteral("Third Floor"),
+    QStringLiteral("Fourth Floor"),  QStringLiteral("Fifth Floor"),  QStringLiteral("Sixth Floor"),
+    QStringLiteral("Seventh Floor"), QStringLiteral("Eight Floor"),  QStringLiteral("Ninth Floor"),
     QStringLiteral("Tenth Floor"),
 };
 
@@ -47,8 +47,7 @@ MasterWindow::Setup employeeSetup()
 }
 } // namespace
 
-frmEmpMaster::frmEmpMaster(QWidget *parent)
-    : MasterWindow(employeeSetup(), parent)
+EmployeeMaster::EmployeeMaster(QWidget *parent) : MasterWindow(employeeSetup(), parent)
 {
     setObjectName(QStringLiteral("frmEmpMaster"));
     cboActive = new QComboBox(this);
@@ -81,8 +80,10 @@ frmEmpMaster::frmEmpMaster(QWidget *parent)
     DataDept->setAccessibleName(QStringLiteral("Department suggestions"));
     DataDept->setSpacing(2);
     DataDept->hide();
-    connect(DataDept, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { takeSuggestion(DataDept->row(item), false); });
-    connect(DataDept, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { takeSuggestion(DataDept->row(item), true); });
+    connect(DataDept, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { takeSuggestion(DataDept->row(item), false); });
+    connect(DataDept, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { takeSuggestion(DataDept->row(item), true); });
     connect(txtDept, &QLineEdit::textChanged, this, [this] {
         if (LookupArmed)
             lookUpDepartments();
@@ -99,58 +100,59 @@ frmEmpMaster::frmEmpMaster(QWidget *parent)
     setTabOrder(DataDept, cbofloor);
 }
 
-QWidget *frmEmpMaster::codeBox() const
+QWidget *EmployeeMaster::codeBox() const
 {
     return TxtPaycode;
 }
 
-QWidget *frmEmpMaster::focusAfterNew() const
+QWidget *EmployeeMaster::focusAfterNew() const
 {
     return cboActive;
 }
 
-QString frmEmpMaster::listStatement(bool firstOption) const
+QString EmployeeMaster::listStatement(bool firstOption) const
 {
     return firstOption ? QStringLiteral(" select * from tblemployee where empname like ?")
                        : QStringLiteral("select * from tblemployee where paycode like ?");
 }
 
-void frmEmpMaster::resetChoices()
+void EmployeeMaster::resetChoices()
 {
     cboActive->setCurrentIndex(0);
     cbofloor->setCurrentIndex(0);
 }
 
-void frmEmpMaster::Text_Disabled()
+void EmployeeMaster::Text_Disabled()
 {
     resetChoices();
     MasterWindow::Text_Disabled();
 }
 
-void frmEmpMaster::Text_Enabled()
+void EmployeeMaster::Text_Enabled()
 {
     resetChoices();
     MasterWindow::Text_Enabled();
 }
 
-void frmEmpMaster::Text_Clear()
+void EmployeeMaster::Text_Clear()
 {
     resetChoices();
     for (QLineEdit *box : {TxtPaycode, txtEname, txtDesignation, txtDept, txtPhoneNo, txtextention, txtemailid})
         box->clear();
 }
 
-void frmEmpMaster::cancel()
+void EmployeeMaster::cancel()
 {
     MasterWindow::cancel();
     DataDept->hide();
 }
 
-void frmEmpMaster::FILL_TEXT()
+void EmployeeMaster::FILL_TEXT()
 {
     LookupArmed = false;
     const auto rearm = qScopeGuard([this] { LookupArmed = true; });
-    ResultSet row = conn().query(QStringLiteral("select * from tblemployee where paycode=?"), {gridRows().text(QStringLiteral("paycode"))});
+    ResultSet row = conn().query(QStringLiteral("select * from tblemployee where paycode=?"),
+                                 {gridRows().text(QStringLiteral("paycode"))});
     if (row.eof())
         return;
     cboActive->setCurrentIndex(row.text(QStringLiteral("Active")) == QLatin1String("Y") ? 0 : 1);
@@ -168,7 +170,7 @@ void frmEmpMaster::FILL_TEXT()
     txtemailid->setText(row.text(QStringLiteral("E_Mail")));
 }
 
-void frmEmpMaster::lookUpDepartments()
+void EmployeeMaster::lookUpDepartments()
 {
     try {
         ResultSet found = conn().query(QStringLiteral("select * from tbldepartment where DepartmentName like ?"),
@@ -190,16 +192,17 @@ void frmEmpMaster::lookUpDepartments()
     }
 }
 
-void frmEmpMaster::showSuggestions()
+void EmployeeMaster::showSuggestions()
 {
     const QPoint below = txtDept->mapTo(this, QPoint(0, txtDept->height()));
     const int rows = std::min(DataDept->count(), 6);
-    DataDept->setGeometry(below.x(), below.y(), txtDept->width(), rows * (DataDept->sizeHintForRow(0) + 2 * DataDept->spacing()) + 2 * DataDept->frameWidth());
+    DataDept->setGeometry(below.x(), below.y(), txtDept->width(),
+                          rows * (DataDept->sizeHintForRow(0) + 2 * DataDept->spacing()) + 2 * DataDept->frameWidth());
     DataDept->raise();
     DataDept->show();
 }
 
-void frmEmpMaster::takeSuggestion(int row, bool close)
+void EmployeeMaster::takeSuggestion(int row, bool close)
 {
     if (row < 0 || row >= DeptLookup.recordCount())
         return;
@@ -211,7 +214,7 @@ void frmEmpMaster::takeSuggestion(int row, bool close)
         DataDept->hide();
 }
 
-bool frmEmpMaster::eventFilter(QObject *watched, QEvent *event)
+bool EmployeeMaster::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtDept && event->type() == QEvent::FocusIn) {
         LookupArmed = true;
@@ -242,16 +245,17 @@ bool frmEmpMaster::eventFilter(QObject *watched, QEvent *event)
     return MasterWindow::eventFilter(watched, event);
 }
 
-bool frmEmpMaster::checkRequiredFields()
+bool EmployeeMaster::checkRequiredFields()
 {
     return !refuseEmpty(TxtPaycode, EnterCode, Operator::Icon::Critical)
-        && !refuseEmpty(txtEname, EnterName, Operator::Icon::Critical)
-        && !refuseEmpty(txtDept, EnterDept, Operator::Icon::Critical);
+           && !refuseEmpty(txtEname, EnterName, Operator::Icon::Critical)
+           && !refuseEmpty(txtDept, EnterDept, Operator::Icon::Critical);
 }
 
-bool frmEmpMaster::findDepartment(const QString &name, QString &code)
+bool EmployeeMaster::findDepartment(const QString &name, QString &code)
 {
-    ResultSet dept = conn().query(QStringLiteral(" Select departmentname,departmentcode From tbldepartment where departmentname=?"), {name});
+    ResultSet dept = conn().query(
+        QStringLiteral(" Select departmentname,departmentcode From tbldepartment where departmentname=?"), {name});
     if (dept.eof()) {
         info(NoSuchDept);
         return false;
@@ -260,7 +264,7 @@ bool frmEmpMaster::findDepartment(const QString &name, QString &code)
     return true;
 }
 
-void frmEmpMaster::saveNew()
+void EmployeeMaster::saveNew()
 {
     if (!checkRequiredFields())
         return;
@@ -268,19 +272,21 @@ void frmEmpMaster::saveNew()
         ResultSet same = conn().query(QStringLiteral("select * from tblemployee where paycode=? or empname=?"),
                                       {TxtPaycode->text(), txtEname->text()});
         if (!same.eof()) {
-            info(Exists + same.text(QStringLiteral("paycode")).trimmed() + QStringLiteral(" or ") + same.text(QStringLiteral("empname"))
-                 + QStringLiteral("  "));
+            info(Exists + same.text(QStringLiteral("paycode")).trimmed() + QStringLiteral(" or ")
+                 + same.text(QStringLiteral("empname")) + QStringLiteral("  "));
             return;
         }
         QString deptCode;
         if (!findDepartment(txtDept->text(), deptCode))
             return;
-        conn().execute(QStringLiteral("Insert into tblemployee (Active,Paycode,EmpName,CompanyCode,Departmentcode,Designation,Floor,"
-                                      "Telephone,Extno,E_mail) values(?,?,?,' ',?,?,?,?,?,?)"),
-                       {cboActive->currentText() == QLatin1String("True") ? QStringLiteral("Y") : QStringLiteral("N"),
-                        TxtPaycode->text().trimmed(), txtEname->text().trimmed(), deptCode, txtDesignation->text().trimmed(),
-                        cbofloor->currentText(), txtPhoneNo->text().trimmed(), txtextention->text().trimmed(),
-                        txtemailid->text().trimmed()});
+        conn().execute(
+            QStringLiteral(
+                "Insert into tblemployee (Active,Paycode,EmpName,CompanyCode,Departmentcode,Designation,Floor,"
+                "Telephone,Extno,E_mail) values(?,?,?,' ',?,?,?,?,?,?)"),
+            {cboActive->currentText() == QLatin1String("True") ? QStringLiteral("Y") : QStringLiteral("N"),
+             TxtPaycode->text().trimmed(), txtEname->text().trimmed(), deptCode, txtDesignation->text().trimmed(),
+             cbofloor->currentText(), txtPhoneNo->text().trimmed(), txtextention->text().trimmed(),
+             txtemailid->text().trimmed()});
     } catch (const DbError &e) {
         reportFailure(e);
         return;
@@ -289,7 +295,7 @@ void frmEmpMaster::saveNew()
     cancel();
 }
 
-void frmEmpMaster::saveEdit()
+void EmployeeMaster::saveEdit()
 {
     if (!checkRequiredFields())
         return;
@@ -297,12 +303,14 @@ void frmEmpMaster::saveEdit()
         QString deptCode;
         if (!findDepartment(txtDept->text().trimmed(), deptCode))
             return;
-        conn().execute(QStringLiteral("update tblemployee set Active =?,empname=?,Departmentcode=?,Designation=?,Floor=?,Telephone = ?,"
-                                      "extno=?,E_mail=? where paycode=?"),
-                       {cboActive->currentText() == QLatin1String("True") ? QStringLiteral("Y") : QStringLiteral("N"),
-                        txtEname->text().trimmed(), deptCode, txtDesignation->text().trimmed(), cbofloor->currentText().trimmed(),
-                        txtPhoneNo->text().trimmed(), txtextention->text().trimmed(), txtemailid->text().trimmed(),
-                        TxtPaycode->text().trimmed()});
+        conn().execute(
+            QStringLiteral(
+                "update tblemployee set Active =?,empname=?,Departmentcode=?,Designation=?,Floor=?,Telephone = ?,"
+                "extno=?,E_mail=? where paycode=?"),
+            {cboActive->currentText() == QLatin1String("True") ? QStringLiteral("Y") : QStringLiteral("N"),
+             txtEname->text().trimmed(), deptCode, txtDesignation->text().trimmed(), cbofloor->currentText().trimmed(),
+             txtPhoneNo->text().trimmed(), txtextention->text().trimmed(), txtemailid->text().trimmed(),
+             TxtPaycode->text().trimmed()});
     } catch (const DbError &e) {
         reportFailure(e);
         return;
@@ -310,11 +318,16 @@ void frmEmpMaster::saveEdit()
     cancel();
 }
 
-void frmEmpMaster::saveDelete()
+void EmployeeMaster::saveDelete()
 {
     try {
-        if (conn().query(QStringLiteral(" select b.paycode from tblvisitormaster a , tblemployee b where b.paycode= ? and a.paycode=b.paycode "),
-                         {TxtPaycode->text()}).recordCount() > 0) {
+        if (conn()
+                .query(
+                    QStringLiteral(
+                        " select b.paycode from tblvisitormaster a , tblemployee b where b.paycode= ? and a.paycode=b.paycode "),
+                    {TxtPaycode->text()})
+                .recordCount()
+            > 0) {
             critical(InUse);
             return;
         }

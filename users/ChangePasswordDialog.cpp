@@ -1,15 +1,14 @@
-#include "FormChangePassword.h"
+#include "ChangePasswordDialog.h"
 
 #include "AppState.h"
-#include "KeyFilters.h"
 #include "Operator.h"
+#include "WidgetHelpers.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 const QString EnterOld = QStringLiteral("Please Enter Old password");
@@ -18,23 +17,13 @@ const QString EnterConfirm = QStringLiteral("Please Enter Confirm password");
 const QString NotSame = QStringLiteral("New Password and confirm Password are not same.");
 const QString OldWrong = QStringLiteral("Old Password not matched with existing password.");
 const QString Changed = QStringLiteral("Password Changed Successfully");
-
-QLineEdit *makePasswordBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    showStarsFor(box); // '*', whatever the style's own mark
-    return box;
-}
 } // namespace
 
-FormChangePassword::FormChangePassword(QWidget *parent)
-    : QDialog(parent)
+ChangePasswordDialog::ChangePasswordDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormChangePassword"));
     setWindowTitle(QStringLiteral("Change Password"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogFlags(this);
 
     auto *heading = new QLabel(QStringLiteral("Change Password"), this);
     heading->setAutoFillBackground(true);
@@ -43,9 +32,9 @@ FormChangePassword::FormChangePassword(QWidget *parent)
     big.setPointSizeF(big.pointSizeF() * 1.3);
     heading->setFont(big);
 
-    txtOldPassword = makePasswordBox(this, "txtOldPassword");
-    txtNewPassword = makePasswordBox(this, "txtNewPassword");
-    txtConfirmPassword = makePasswordBox(this, "txtConfirmPassword");
+    txtOldPassword = makeStarBox(this, "txtOldPassword");
+    txtNewPassword = makeStarBox(this, "txtNewPassword");
+    txtConfirmPassword = makeStarBox(this, "txtConfirmPassword");
     auto *form = new QFormLayout;
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(8);
@@ -54,13 +43,9 @@ FormChangePassword::FormChangePassword(QWidget *parent)
     form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
     txtOldPassword->setMinimumWidth(200);
 
-    cmdChange = new QPushButton(QStringLiteral("Change"), this);
-    cmdChange->setObjectName(QStringLiteral("cmdChange"));
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdChange->setAutoDefault(false);
-    cmdClose->setAutoDefault(false);
-    connect(cmdChange, &QPushButton::clicked, this, &FormChangePassword::change);
+    cmdChange = makeButton(this, "cmdChange", QStringLiteral("Change"));
+    cmdClose = makeButton(this, "cmdClose", QStringLiteral("Close"));
+    connect(cmdChange, &QPushButton::clicked, this, &ChangePasswordDialog::change);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
@@ -82,21 +67,20 @@ FormChangePassword::FormChangePassword(QWidget *parent)
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void FormChangePassword::showEvent(QShowEvent *event)
+void ChangePasswordDialog::showEvent(QShowEvent *event)
 {
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
+    centreOnScreen(this);
 }
 
-bool FormChangePassword::refuse(const QString &text, QLineEdit *focus)
+bool ChangePasswordDialog::refuse(const QString &text, QLineEdit *focus)
 {
     op().inform(this, text, Operator::Icon::None);
     focus->setFocus();
     return false;
 }
 
-void FormChangePassword::change()
+void ChangePasswordDialog::change()
 {
     if (txtOldPassword->text().trimmed().isEmpty())
         return void(refuse(EnterOld, txtOldPassword));
@@ -109,7 +93,9 @@ void FormChangePassword::change()
     Database &db = *appState().Conn;
     const QString user = appState().LoginUser;
     try {
-        if (db.query(QStringLiteral("Select * from tblUser Where Pass = ? and User_R = ?"), {txtOldPassword->text(), user}).eof())
+        if (db.query(QStringLiteral("Select * from tblUser Where Pass = ? and User_R = ?"),
+                     {txtOldPassword->text(), user})
+                .eof())
             return void(refuse(OldWrong, txtOldPassword));
         db.execute(QStringLiteral("Update tblUser Set Pass = ? where User_R = ?"), {txtNewPassword->text(), user});
     } catch (const DbError &e) {

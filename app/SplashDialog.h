@@ -5,12 +5,12 @@
 class QTimer;
 
 // The window shown before the login: it closes itself after three seconds or at a key press.
-class frmSplash : public QDialog
+class SplashDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmSplash(QWidget *parent = nullptr);
+    explicit SplashDialog(QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

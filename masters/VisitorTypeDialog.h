@@ -7,12 +7,12 @@ class QPushButton;
 class QTreeWidget;
 
 // The list of visitor types: types are added one at a time and removed by ticking them.
-class frmVisitorType : public QDialog
+class VisitorTypeDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmVisitorType(QWidget *parent = nullptr);
+    explicit VisitorTypeDialog(QWidget *parent = nullptr);
 
     void Fill_List();
 

@@ -19,11 +19,3 @@ protected:
 private:
     using QObject::QObject;
 };
-
-// Width in pixels of a length given in twips (1/1440 inch) on the widget's screen.
-int twipsToPixels(const QWidget *widget, int twips);
-
-class QLineEdit;
-
-// Makes a box hide what is typed, showing "*" for each character on every platform style.
-void showStarsFor(QLineEdit *box);

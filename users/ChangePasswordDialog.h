@@ -6,12 +6,12 @@ class QLineEdit;
 class QPushButton;
 
 // Lets the logged-in user replace his or her own password.
-class FormChangePassword : public QDialog
+class ChangePasswordDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit FormChangePassword(QWidget *parent = nullptr);
+    explicit ChangePasswordDialog(QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,77 @@
+#include "WidgetHelpers.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+int twipsToPixels(const QWidget *widget, int twips)
+{
+    return twips * widget->logicalDpiX() / 1440;
+}
+
+void setFixedDialogFlags(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = window->frameGeometry().size().expandedTo(window->size());
+    window->move(area.x() + area.width() / 2 - outer.width() / 2, area.y() + area.height() / 2 - outer.height() / 2);
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+QLineEdit *makeStarBox(QWidget *parent, const char *name, int maxLength)
+{
+    QLineEdit *box = makeBox(parent, name, maxLength);
+    showStarsFor(box);
+    return box;
+}
+
+void showStarsFor(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
+QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QLabel *addLabelledRow(QFormLayout *form, const char *labelName, const QString &text, QWidget *box)
+{
+    auto *label = new QLabel(text, box->parentWidget());
+    if (labelName)
+        label->setObjectName(QString::fromLatin1(labelName));
+    label->setBuddy(box);
+    form->addRow(label, box);
+    return label;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QDialog;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small pieces every window builds the same way.
+
+// Width in pixels of a length given in twips (1/1440 inch) on the widget's screen.
+int twipsToPixels(const QWidget *widget, int twips);
+
+// Fixed border with a title and a close button, no minimise or maximise button.
+void setFixedDialogFlags(QDialog *dialog);
+
+// Puts the window, frame included, in the middle of its screen.
+void centreOnScreen(QWidget *window);
+
+// A push button with its objectName; Enter in a box never presses it.
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
+
+// A text box with its objectName and, when maxLength is above 0, its length limit.
+QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength = 0);
+
+// A text box that hides what is typed, showing "*" for each character on every platform style.
+QLineEdit *makeStarBox(QWidget *parent, const char *name, int maxLength = 0);
+void showStarsFor(QLineEdit *box);
+
+QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption);
+
+// Adds a row to a form: a label with its objectName, the buddy of the box beside it.
+QLabel *addLabelledRow(QFormLayout *form, const char *labelName, const QString &text, QWidget *box);
