@@ -20,7 +20,7 @@ bool OpenConnection()
         s.Conn = Database::open(ConnectionTarget::fromConnectionString(connectionString, s.DataBaseName));
         return true;
     } catch (const DbError &e) {
-        op().inform(nullptr, e.description(), Operator::Icon::Information);
+        op().showError(nullptr, e);
         op().endProgram(0);
         return false;
     }

@@ -28,7 +28,7 @@ AppState &appState();
 // Opens a new shared connection from the settings and puts it in Conn. On failure the
 // operator is shown the driver's text and the program ends; the result is then false and
 // the caller must stop at once.
-bool OpenConnection();
+[[nodiscard]] bool OpenConnection();
 
 // True when an "HH:MM" text holds an hour of at most 23 and a minute of at most 59.
 bool ValidTime(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ConfigFile.h"
+#include "DeskQueries.h"
 #include "EnsureDatabase.h"
 #include "Operator.h"
 #include "SchemaUpgrade.h"
@@ -235,18 +236,15 @@ void LoginDialog::attemptLogin()
         return;
 
     AppState &s = appState();
-    int rows = 0;
+    bool known = false;
     try {
-        rows = s.Conn
-                   ->query(QStringLiteral("Select * from tblUser where User_R = ? and Pass = ?"),
-                           {txtUser->text(), txtPassword->text()})
-                   .recordCount();
+        known = DeskQueries(*s.Conn).userWithPassword(txtUser->text(), txtPassword->text());
     } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
         txtUser->setFocus();
         return;
     }
-    if (rows == 0) {
+    if (!known) {
         op().inform(this, kIncorrect, Operator::Icon::Information);
         txtUser->setFocus();
         return;

@@ -5,6 +5,7 @@
 #include "CompanyMaster.h"
 #include "DepartmentMaster.h"
 #include "DeskIcons.h"
+#include "DeskQueries.h"
 #include "EmployeeMaster.h"
 #include "UserMaster.h"
 #include "VisitorTypeDialog.h"
@@ -237,9 +238,9 @@ void MainWindow::showEntry(QToolButton *icon, QLabel *label, bool visible)
 std::optional<ResultSet> MainWindow::loggedInUser()
 {
     try {
-        return appState().Conn->query(QStringLiteral("Select * from tblUser where User_R = ?"), {appState().LoginUser});
+        return DeskQueries(*appState().Conn).user(appState().LoginUser);
     } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
         return std::nullopt;
     }
 }
@@ -263,11 +264,10 @@ void MainWindow::applyCompanyAndLoginType()
 {
     AppState &s = appState();
     try {
-        ResultSet rs = s.Conn->query(QStringLiteral("Select * from tblCompany"));
-        s.CompName = rs.eof() ? QString() : rs.text(1);
+        s.CompName = DeskQueries(*s.Conn).organisationName();
     } catch (const DbError &e) {
         s.CompName.clear();
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
     }
     const bool server = s.LoginType == QLatin1String("Server");
     showEntry(PicCompany, lblCompany, server);
@@ -277,14 +277,15 @@ void MainWindow::applyCompanyAndLoginType()
     update();
 }
 
-bool MainWindow::requireRows(const QString &sql, const QString &whenEmpty)
+bool MainWindow::requireRows(bool (DeskQueries::*anyRow)(), const QString &whenEmpty)
 {
     try {
-        if (!appState().Conn->query(sql).eof())
+        DeskQueries queries(*appState().Conn);
+        if ((queries.*anyRow)())
             return true;
         op().inform(this, whenEmpty, Operator::Icon::Information);
     } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
     }
     return false;
 }
@@ -309,7 +310,7 @@ void MainWindow::openVisitorEntry()
     lblVisitor->show();
     lblVisitor->repaint();
     const auto hidePleaseWait = qScopeGuard([this] { lblVisitor->hide(); });
-    if (!requireRows(QStringLiteral("select * from tblemployee"), kNoEmployee))
+    if (!requireRows(&DeskQueries::anyEmployee, kNoEmployee))
         return;
 }
 
@@ -328,14 +329,14 @@ void MainWindow::openChangePassword()
 
 void MainWindow::openEmployeeMaster()
 {
-    if (!requireRows(QStringLiteral("select * from tbldepartment"), kNoDepartment))
+    if (!requireRows(&DeskQueries::anyDepartment, kNoDepartment))
         return;
     openModeless<EmployeeMaster>();
 }
 
 void MainWindow::openDefaulterMaster()
 {
-    if (!requireRows(QStringLiteral("select * from tblvisitormaster"), kNoVisitor))
+    if (!requireRows(&DeskQueries::anyVisit, kNoVisitor))
         return;
 }
 

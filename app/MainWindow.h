@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <optional>
 
+class DeskQueries;
 class QLabel;
 class QToolButton;
 
@@ -24,7 +25,7 @@ public:
 
     // Opens the shared connection, applies the rights, reads the company name and applies the
     // login type. False when the connection failed and the program has been ended.
-    bool load();
+    [[nodiscard]] bool load();
 
     // The commands of the bar and the menu, each doing its own checks and messages and then
     // opening its window with openModal<Window>() or openModeless<Window>() as its last step.
@@ -49,8 +50,8 @@ private:
     std::optional<ResultSet> loggedInUser();
     void applyRights();
     void applyCompanyAndLoginType();
-    // Whether a statement gives a row; otherwise tells the operator (the failure, or whenEmpty).
-    bool requireRows(const QString &sql, const QString &whenEmpty);
+    // Whether the check finds a row; otherwise tells the operator (the failure, or whenEmpty).
+    bool requireRows(bool (DeskQueries::*anyRow)(), const QString &whenEmpty);
     void showEntry(QToolButton *icon, QLabel *label, bool visible);
 
     template<class Window>

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
+#include "Schema.h"
 #include "WidgetHelpers.h"
 
 #include <QApplication>
@@ -23,41 +24,6 @@ const QString kCheckLogFile = QStringLiteral("Error while Attaching Database. Pl
 const QString kCheckSetting = QStringLiteral("Error while Attaching Database. Please Check setting. ");
 const QString kLogFileFragment = QStringLiteral("KV_Log.LDF' may be incorrect.");
 
-// Tables that every database of the desk has had from the start; the upgrade adds the rest.
-const char *const kProgramTables[] = {"tblvisitormaster",   "visitortemp", "visitorimg",
-                                      "tblDefaulterMaster", "tblemployee", "tbldepartment"};
-
-QStringList deviceTableStatements(Dialect::Kind kind)
-{
-    if (kind == Dialect::SqlServer)
-        return {
-            QStringLiteral(
-                "CREATE TABLE [dbo].[tblZKBIOMaster] ( [ID] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Name] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [IP] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [PortNo] [int] NULL , [Pass] [int] NULL ) ON [PRIMARY]"),
-            QStringLiteral(
-                "CREATE TABLE [dbo].[tblZKFinger] ( [Machine] [int] NULL , [EnrollNo] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [UName] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Password] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Priv] [int] NULL , [templ] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [CardNumber] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Enabled] [int] NULL , [TZS] [int] NULL , [FingerNo] [int] NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
-            QStringLiteral(
-                "CREATE TABLE [dbo].[tblBioFinger] ([EMachineNumber] [int] NULL , [EnrollNumber] [int] NULL , [FingerNumber] [int] NULL , [Privilige] [int] NULL , [Password] [int] NULL , [FPData] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
-            QStringLiteral("Alter Table [dbo].[TblEmployee] add ProxCardNo char(10)"),
-        };
-    return {
-        QStringLiteral(
-            "create table tblZKBIOMaster (ID text collate nocase, Name text collate nocase, IP text collate nocase, PortNo integer, Pass integer)"),
-        QStringLiteral(
-            "create table tblZKFinger (Machine integer, EnrollNo text collate nocase, UName text collate nocase, Password text collate nocase, Priv integer, templ text, CardNumber text collate nocase, Enabled integer, TZS integer, FingerNo integer)"),
-        QStringLiteral(
-            "create table tblBioFinger (EMachineNumber integer, EnrollNumber integer, FingerNumber integer, Privilige integer, Password integer, FPData text)"),
-        QStringLiteral("alter table tblemployee add ProxCardNo text collate nocase check (length(ProxCardNo) <= 10)"),
-    };
-}
-
-QStringList deviceAlreadyDone(const Dialect &dialect)
-{
-    if (dialect.kind() == Dialect::SqlServer)
-        return {QStringLiteral("There is already an object named "),
-                QStringLiteral("olumn names in each table must be uniqu")};
-    return dialect.alreadyDoneFragments();
-}
-
 // A database name becomes a file name in DataBase/: it may not lead out of that folder.
 bool plainFileName(const QString &name)
 {
@@ -66,14 +32,11 @@ bool plainFileName(const QString &name)
 }
 
 // Whether a file is a database of the desk: an SQLite file holding the program's tables.
-bool isProgramDatabase(const QString &path)
+bool isProgramDatabaseFile(const QString &path)
 {
     try {
         auto db = Database::openEmbeddedFile(path, false);
-        for (const char *table : kProgramTables)
-            db->query(QStringLiteral("select * from %1 where 1 = 0").arg(QString::fromLatin1(table)));
-        db->query(QStringLiteral("select User_R, Pass from tblUser where 1 = 0"));
-        return true;
+        return Schema::isProgramDatabase(*db);
     } catch (const DbError &) {
         return false;
     }
@@ -190,7 +153,7 @@ void AttachDatabaseDialog::attach()
 bool AttachDatabaseDialog::attachOnServer(const QString &name, const QString &location)
 {
     try {
-        appState().MasterConn->execute(QStringLiteral("sp_attach_db ?, ?"), {name, location});
+        appState().MasterConn->execute(Dialect::attachDatabaseStatement(), {name, location});
         return true;
     } catch (const DbError &e) {
         const QString text = e.description().contains(kLogFileFragment) ? kCheckLogFile : kCheckSetting;
@@ -206,7 +169,7 @@ bool AttachDatabaseDialog::attachEmbedded(const QString &name, const QString &lo
     // Never overwrites a database, and takes only a database of this program.
     // A fresh installation may not have the DataBase folder yet.
     const bool ok = plainFileName(name) && QFileInfo(source).isFile() && !QFileInfo::exists(target)
-                    && isProgramDatabase(source) && QDir().mkpath(QFileInfo(target).absolutePath())
+                    && isProgramDatabaseFile(source) && QDir().mkpath(QFileInfo(target).absolutePath())
                     && QFile::copy(source, target);
     if (!ok) {
         op().message(this, kCheckSetting, Operator::Icon::None, Operator::Buttons::Ok);
@@ -222,25 +185,19 @@ void AttachDatabaseDialog::CreateDeviceTables()
     try {
         std::shared_ptr<Database> db;
         if (m_kind == Dialect::SqlServer) {
-            // The new database is named in the connection, never joined into the statements.
             const AppState &s = appState();
             ConnectionTarget target;
-            target.dsn = QStringLiteral("driver={SQL SERVER};Server=") + s.ServerName + QStringLiteral(";uid=")
-                         + s.UserId + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";database={")
-                         + txtDatabases->text().replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+            target.dsn =
+                Dialect::sqlServerDatabaseConnection(s.ServerName, s.UserId, s.DbPassword, txtDatabases->text());
             db = Database::open(target);
         } else {
             db = Database::openEmbeddedFile(m_attachedFile, false);
         }
-        const QStringList alreadyDone = deviceAlreadyDone(db->dialect());
-        for (const QString &statement : deviceTableStatements(m_kind)) {
+        for (const QString &statement : db->dialect().deviceTableStatements()) {
             try {
                 db->execute(statement);
             } catch (const DbError &e) {
-                bool done = false;
-                for (const QString &fragment : alreadyDone)
-                    done = done || e.description().contains(fragment);
-                if (!done)
+                if (!db->dialect().deviceTableAlreadyDone(e.description()))
                     throw;
             }
         }

@@ -27,8 +27,7 @@ std::shared_ptr<Database> openMasterConnection()
         // SQL Server refuses a data source whose database is missing: the master database decides.
     }
     ConnectionTarget master;
-    master.dsn = QStringLiteral("driver={SQL SERVER};Server=") + s.ServerName + QStringLiteral(";uid=") + s.UserId
-                 + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";database=Master ");
+    master.dsn = Dialect::sqlServerMasterConnection(s.ServerName, s.UserId, s.DbPassword);
     return Database::open(master);
 }
 

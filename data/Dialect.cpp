@@ -293,3 +293,70 @@ QString Dialect::databaseExistsQuery() const
     }
     return {};
 }
+
+namespace {
+bool containsAny(const QString &text, const QStringList &fragments)
+{
+    for (const QString &fragment : fragments) {
+        if (text.contains(fragment, Qt::CaseSensitive))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool Dialect::alreadyDone(const QString &serverText) const
+{
+    return containsAny(serverText, alreadyDoneFragments());
+}
+
+QStringList Dialect::deviceTableStatements() const
+{
+    if (m_kind == SqlServer)
+        return {
+            QStringLiteral(
+                "CREATE TABLE [dbo].[tblZKBIOMaster] ( [ID] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Name] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [IP] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [PortNo] [int] NULL , [Pass] [int] NULL ) ON [PRIMARY]"),
+            QStringLiteral(
+                "CREATE TABLE [dbo].[tblZKFinger] ( [Machine] [int] NULL , [EnrollNo] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [UName] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Password] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Priv] [int] NULL , [templ] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [CardNumber] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Enabled] [int] NULL , [TZS] [int] NULL , [FingerNo] [int] NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
+            QStringLiteral(
+                "CREATE TABLE [dbo].[tblBioFinger] ([EMachineNumber] [int] NULL , [EnrollNumber] [int] NULL , [FingerNumber] [int] NULL , [Privilige] [int] NULL , [Password] [int] NULL , [FPData] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"),
+            QStringLiteral("Alter Table [dbo].[TblEmployee] add ProxCardNo char(10)"),
+        };
+    return {
+        QStringLiteral(
+            "create table tblZKBIOMaster (ID text collate nocase, Name text collate nocase, IP text collate nocase, PortNo integer, Pass integer)"),
+        QStringLiteral(
+            "create table tblZKFinger (Machine integer, EnrollNo text collate nocase, UName text collate nocase, Password text collate nocase, Priv integer, templ text, CardNumber text collate nocase, Enabled integer, TZS integer, FingerNo integer)"),
+        QStringLiteral(
+            "create table tblBioFinger (EMachineNumber integer, EnrollNumber integer, FingerNumber integer, Privilige integer, Password integer, FPData text)"),
+        QStringLiteral("alter table tblemployee add ProxCardNo text collate nocase check (length(ProxCardNo) <= 10)"),
+    };
+}
+
+bool Dialect::deviceTableAlreadyDone(const QString &serverText) const
+{
+    if (m_kind == SqlServer)
+        return containsAny(serverText, {QStringLiteral("There is already an object named "),
+                                        QStringLiteral("olumn names in each table must be uniqu")});
+    return alreadyDone(serverText);
+}
+
+QString Dialect::attachDatabaseStatement()
+{
+    return QStringLiteral("sp_attach_db ?, ?");
+}
+
+QString Dialect::sqlServerMasterConnection(const QString &server, const QString &userId, const QString &password)
+{
+    return QStringLiteral("driver={SQL SERVER};Server=") + server + QStringLiteral(";uid=") + userId
+           + QStringLiteral(";pwd=") + password + QStringLiteral(";database=Master ");
+}
+
+QString Dialect::sqlServerDatabaseConnection(const QString &server, const QString &userId, const QString &password,
+                                             const QString &database)
+{
+    QString braced = database;
+    braced.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QStringLiteral("driver={SQL SERVER};Server=") + server + QStringLiteral(";uid=") + userId
+           + QStringLiteral(";pwd=") + password + QStringLiteral(";database={") + braced + QLatin1Char('}');
+}

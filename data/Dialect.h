@@ -23,6 +23,23 @@ public:
     // server's messages that mean a step was already done.
     QStringList upgradeStatements() const;
     QStringList alreadyDoneFragments() const;
+    // Whether the server's refusal of an upgrade step means the step was done before.
+    bool alreadyDone(const QString &serverText) const;
+
+    // The tables for fingerprint and card devices that an attached database gets, run on that
+    // database itself so that its name is never part of a statement; and whether a refusal means
+    // the table or column is there already.
+    QStringList deviceTableStatements() const;
+    bool deviceTableAlreadyDone(const QString &serverText) const;
+
+    // Attaches a database file on SQL Server; binds the database name, then the file's path.
+    static QString attachDatabaseStatement();
+
+    // Connection texts of SQL Server's own driver, without a data source: the server's master
+    // database for the database check, and a named database (braced, so any name is safe).
+    static QString sqlServerMasterConnection(const QString &server, const QString &userId, const QString &password);
+    static QString sqlServerDatabaseConnection(const QString &server, const QString &userId, const QString &password,
+                                               const QString &database);
 
     // A statement taking one bound value, the database name, that returns a row when the
     // database exists on the server. Empty for the embedded database (a file check instead).

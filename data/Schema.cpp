@@ -57,6 +57,24 @@ void seedDemo(Database &db)
     tx.commit();
 }
 
+bool isProgramDatabase(Database &db)
+{
+    // The upgrade adds the other tables; these six and the users' table were always there.
+    static const char *const statements[] = {
+        "select * from tblvisitormaster where 1 = 0",   "select * from visitortemp where 1 = 0",
+        "select * from visitorimg where 1 = 0",         "select * from tblDefaulterMaster where 1 = 0",
+        "select * from tblemployee where 1 = 0",        "select * from tbldepartment where 1 = 0",
+        "select User_R, Pass from tblUser where 1 = 0",
+    };
+    try {
+        for (const char *statement : statements)
+            db.query(QString::fromLatin1(statement));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 void createEmbeddedDatabase(const QString &path, bool withDemoData)
 {
     if (QFileInfo::exists(path))

@@ -13,6 +13,9 @@ void createBaseTables(Database &db);
 // visitor types. Throws DbError.
 void seedDemo(Database &db);
 
+// Whether a database holds the tables every database of the desk has had from the start.
+bool isProgramDatabase(Database &db);
+
 // Makes a new embedded database file with the base tables, seeded when asked. Throws DbError.
 void createEmbeddedDatabase(const QString &path, bool withDemoData);
 

@@ -1,6 +1,6 @@
 #include "CompanyMaster.h"
 
-#include "Database.h"
+#include "CompanyQueries.h"
 
 #include <QLineEdit>
 
@@ -47,10 +47,9 @@ QWidget *CompanyMaster::codeBox() const
     return txtdeptcode;
 }
 
-QString CompanyMaster::listStatement(bool firstOption) const
+ResultSet CompanyMaster::listRows(bool firstOption, const QString &typed)
 {
-    return firstOption ? QStringLiteral(" select * from tblCompany where CompanyCode like ?")
-                       : QStringLiteral(" select * from tblCompany where CompanyName like ?");
+    return CompanyQueries(conn()).list(firstOption, typed);
 }
 
 void CompanyMaster::Text_Clear()
@@ -62,8 +61,7 @@ void CompanyMaster::Text_Clear()
 
 void CompanyMaster::FILL_TEXT()
 {
-    ResultSet row = conn().query(QStringLiteral("select * from tblCompany where CompanyCode=?"),
-                                 {gridRows().text(QStringLiteral("CompanyCode")).trimmed()});
+    ResultSet row = CompanyQueries(conn()).find(gridRows().text(QStringLiteral("CompanyCode")).trimmed());
     if (row.eof())
         return;
     txtdeptcode->setText(row.text(QStringLiteral("CompanyCode")));
@@ -88,17 +86,14 @@ void CompanyMaster::saveNew()
     if (!nameFits())
         return;
     try {
-        if (conn()
-                .query(QStringLiteral("select * from tblCompany where CompanyCode=?"), {txtdeptcode->text()})
-                .recordCount()
-            > 0) {
+        CompanyQueries companies(conn());
+        if (companies.exists(txtdeptcode->text())) {
             info(CodeExists);
             return;
         }
-        conn().execute(QStringLiteral("Insert into tblCompany(CompanyCode,CompanyName) values(?,?) "),
-                       {txtdeptcode->text().trimmed(), txtdeptname->text().trimmed()});
+        companies.insert(txtdeptcode->text().trimmed(), txtdeptname->text().trimmed());
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     info(Saved);
@@ -116,10 +111,9 @@ void CompanyMaster::saveEdit()
     if (!nameFits())
         return;
     try {
-        conn().execute(QStringLiteral("update tblCompany set  CompanyName =?  where CompanyCode=?"),
-                       {txtdeptname->text().trimmed(), txtdeptcode->text().trimmed()});
+        CompanyQueries(conn()).rename(txtdeptcode->text().trimmed(), txtdeptname->text().trimmed());
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     cancel();

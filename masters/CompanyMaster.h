@@ -16,7 +16,7 @@ public:
 protected:
     void Text_Clear() override;
     void FILL_TEXT() override;
-    QString listStatement(bool firstOption) const override;
+    ResultSet listRows(bool firstOption, const QString &typed) override;
     QWidget *codeBox() const override;
     void saveNew() override;
     void saveEdit() override;
@@ -24,6 +24,6 @@ protected:
 private:
     bool nameFits();
 
-    QLineEdit *txtdeptcode;
-    QLineEdit *txtdeptname;
+    QLineEdit *txtdeptcode; // the company code
+    QLineEdit *txtdeptname; // the company name
 };

@@ -1,6 +1,6 @@
 #include "DepartmentMaster.h"
 
-#include "Database.h"
+#include "DepartmentQueries.h"
 #include "Operator.h"
 
 #include <QComboBox>
@@ -72,16 +72,14 @@ void DepartmentMaster::Text_Clear()
     cbodeptmail->setCurrentIndex(1);
 }
 
-QString DepartmentMaster::listStatement(bool firstOption) const
+ResultSet DepartmentMaster::listRows(bool firstOption, const QString &typed)
 {
-    return firstOption ? QStringLiteral(" select * from tbldepartment where Departmentcode like ?")
-                       : QStringLiteral(" select * from tbldepartment where departmentname like ?");
+    return DepartmentQueries(conn()).list(firstOption, typed);
 }
 
 void DepartmentMaster::FILL_TEXT()
 {
-    ResultSet row = conn().query(QStringLiteral("select * from tbldepartment where departmentcode=?"),
-                                 {gridRows().text(QStringLiteral("departmentcode")).trimmed()});
+    ResultSet row = DepartmentQueries(conn()).find(gridRows().text(QStringLiteral("departmentcode")).trimmed());
     if (row.eof())
         return;
     txtdeptcode->setText(row.text(QStringLiteral("departmentcode")));
@@ -90,9 +88,10 @@ void DepartmentMaster::FILL_TEXT()
     cbodeptmail->setCurrentIndex(row.text(QStringLiteral("Sendmail")) == QLatin1String("Y") ? 0 : 1);
 }
 
-QString DepartmentMaster::sendMailFlag() const
+Department DepartmentMaster::typedDepartment() const
 {
-    return cbodeptmail->currentText() == QLatin1String("Yes") ? QStringLiteral("Y") : QStringLiteral("N");
+    return {txtdeptcode->text().trimmed(), txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(),
+            cbodeptmail->currentText() == QLatin1String("Yes") ? QStringLiteral("Y") : QStringLiteral("N")};
 }
 
 void DepartmentMaster::saveNew()
@@ -102,20 +101,14 @@ void DepartmentMaster::saveNew()
     if (refuseEmpty(txtdeptname, EnterName))
         return;
     try {
-        if (conn()
-                .query(QStringLiteral("select * from tbldepartment where departmentcode=?"), {txtdeptcode->text()})
-                .recordCount()
-            > 0) {
+        DepartmentQueries departments(conn());
+        if (departments.exists(txtdeptcode->text())) {
             info(CodeExists);
             return;
         }
-        conn().execute(
-            QStringLiteral(
-                "Insert into Tbldepartment(departmentcode,departmentname,Email_id,sendmail) values(?,?,?,?)"),
-            {txtdeptcode->text().trimmed(), txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(),
-             sendMailFlag()});
+        departments.insert(typedDepartment());
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     info(Saved);
@@ -131,13 +124,9 @@ void DepartmentMaster::saveEdit()
     if (refuseEmpty(txtdeptname, EnterName))
         return;
     try {
-        conn().execute(
-            QStringLiteral(
-                "update tbldepartment set  departmentname =?, email_id=?,sendmail=?  where departmentcode=?"),
-            {txtdeptname->text().trimmed(), txtdeptmail->text().trimmed(), sendMailFlag(),
-             txtdeptcode->text().trimmed()});
+        DepartmentQueries(conn()).update(typedDepartment());
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     cancel();
@@ -150,19 +139,15 @@ void DepartmentMaster::saveDelete()
         return;
     }
     try {
-        if (conn()
-                .query(QStringLiteral(" select Departmentcode from tblemployee where departmentcode= ?"),
-                       {txtdeptcode->text()})
-                .recordCount()
-            > 0) {
+        DepartmentQueries departments(conn());
+        if (departments.hasEmployees(txtdeptcode->text())) {
             critical(InUse);
             return;
         }
         if (op().askYesNo(this, AskDelete + txtdeptname->text(), Operator::Icon::None))
-            conn().execute(QStringLiteral("delete from tbldepartment where departmentcode=?"),
-                           {txtdeptcode->text().trimmed()});
+            departments.remove(txtdeptcode->text().trimmed());
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     cancel();

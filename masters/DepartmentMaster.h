@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DepartmentQueries.h"
 #include "MasterWindow.h"
 
 class QComboBox;
@@ -17,14 +18,14 @@ public:
 protected:
     void Text_Clear() override;
     void FILL_TEXT() override;
-    QString listStatement(bool firstOption) const override;
+    ResultSet listRows(bool firstOption, const QString &typed) override;
     QWidget *codeBox() const override;
     void saveNew() override;
     void saveEdit() override;
     void saveDelete() override;
 
 private:
-    QString sendMailFlag() const;
+    Department typedDepartment() const;
 
     QLineEdit *txtdeptcode;
     QLineEdit *txtdeptname;

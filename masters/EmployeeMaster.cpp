@@ -1,6 +1,6 @@
 #include "EmployeeMaster.h"
 
-#include "Database.h"
+#include "EmployeeQueries.h"
 #include "Operator.h"
 
 #include <QComboBox>
@@ -110,10 +110,9 @@ QWidget *EmployeeMaster::focusAfterNew() const
     return cboActive;
 }
 
-QString EmployeeMaster::listStatement(bool firstOption) const
+ResultSet EmployeeMaster::listRows(bool firstOption, const QString &typed)
 {
-    return firstOption ? QStringLiteral(" select * from tblemployee where empname like ?")
-                       : QStringLiteral("select * from tblemployee where paycode like ?");
+    return EmployeeQueries(conn()).list(firstOption, typed);
 }
 
 void EmployeeMaster::resetChoices()
@@ -151,18 +150,16 @@ void EmployeeMaster::FILL_TEXT()
 {
     LookupArmed = false;
     const auto rearm = qScopeGuard([this] { LookupArmed = true; });
-    ResultSet row = conn().query(QStringLiteral("select * from tblemployee where paycode=?"),
-                                 {gridRows().text(QStringLiteral("paycode"))});
+    EmployeeQueries employees(conn());
+    ResultSet row = employees.find(gridRows().text(QStringLiteral("paycode")));
     if (row.eof())
         return;
     cboActive->setCurrentIndex(row.text(QStringLiteral("Active")) == QLatin1String("Y") ? 0 : 1);
     TxtPaycode->setText(row.text(QStringLiteral("Paycode")));
     txtEname->setText(row.text(QStringLiteral("empname")));
     txtDesignation->setText(row.text(QStringLiteral("Designation")));
-    ResultSet dept = conn().query(QStringLiteral("select departmentname from tbldepartment where departmentcode=?"),
-                                  {row.text(QStringLiteral("Departmentcode"))});
     // A department that has gone leaves the box empty, so Save asks for one.
-    txtDept->setText(dept.eof() ? QString() : dept.text(QStringLiteral("departmentname")));
+    txtDept->setText(employees.departmentName(row.text(QStringLiteral("Departmentcode"))).value_or(QString()));
     // A floor outside the list shows as no floor rather than a wrong one.
     cbofloor->setCurrentIndex(Floors.indexOf(row.text(QStringLiteral("Floor"))));
     txtPhoneNo->setText(row.text(QStringLiteral("Telephone")));
@@ -173,8 +170,7 @@ void EmployeeMaster::FILL_TEXT()
 void EmployeeMaster::lookUpDepartments()
 {
     try {
-        ResultSet found = conn().query(QStringLiteral("select * from tbldepartment where DepartmentName like ?"),
-                                       {txtDept->text().trimmed() + QLatin1Char('%')});
+        ResultSet found = EmployeeQueries(conn()).departmentsStartingWith(txtDept->text().trimmed());
         DataDept->clear();
         if (found.recordCount() == 0) {
             DeptLookup = ResultSet();
@@ -188,7 +184,7 @@ void EmployeeMaster::lookUpDepartments()
         }
         showSuggestions();
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
     }
 }
 
@@ -252,16 +248,25 @@ bool EmployeeMaster::checkRequiredFields()
            && !refuseEmpty(txtDept, EnterDept, Operator::Icon::Critical);
 }
 
-bool EmployeeMaster::findDepartment(const QString &name, QString &code)
+std::optional<QString> EmployeeMaster::findDepartment(const QString &name)
 {
-    ResultSet dept = conn().query(
-        QStringLiteral(" Select departmentname,departmentcode From tbldepartment where departmentname=?"), {name});
-    if (dept.eof()) {
+    std::optional<QString> code = EmployeeQueries(conn()).departmentCode(name);
+    if (!code)
         info(NoSuchDept);
-        return false;
-    }
-    code = dept.text(QStringLiteral("departmentcode")).trimmed();
-    return true;
+    return code;
+}
+
+Employee EmployeeMaster::typedEmployee(const QString &departmentCode) const
+{
+    return {cboActive->currentText() == QLatin1String("True") ? QStringLiteral("Y") : QStringLiteral("N"),
+            TxtPaycode->text().trimmed(),
+            txtEname->text().trimmed(),
+            departmentCode,
+            txtDesignation->text().trimmed(),
+            cbofloor->currentText().trimmed(),
+            txtPhoneNo->text().trimmed(),
+            txtextention->text().trimmed(),
+            txtemailid->text().trimmed()};
 }
 
 void EmployeeMaster::saveNew()
@@ -269,26 +274,19 @@ void EmployeeMaster::saveNew()
     if (!checkRequiredFields())
         return;
     try {
-        ResultSet same = conn().query(QStringLiteral("select * from tblemployee where paycode=? or empname=?"),
-                                      {TxtPaycode->text(), txtEname->text()});
+        EmployeeQueries employees(conn());
+        ResultSet same = employees.withPaycodeOrName(TxtPaycode->text(), txtEname->text());
         if (!same.eof()) {
             info(Exists + same.text(QStringLiteral("paycode")).trimmed() + QStringLiteral(" or ")
                  + same.text(QStringLiteral("empname")) + QStringLiteral("  "));
             return;
         }
-        QString deptCode;
-        if (!findDepartment(txtDept->text(), deptCode))
+        const std::optional<QString> deptCode = findDepartment(txtDept->text());
+        if (!deptCode)
             return;
-        conn().execute(
-            QStringLiteral(
-                "Insert into tblemployee (Active,Paycode,EmpName,CompanyCode,Departmentcode,Designation,Floor,"
-                "Telephone,Extno,E_mail) values(?,?,?,' ',?,?,?,?,?,?)"),
-            {cboActive->currentText() == QLatin1String("True") ? QStringLiteral("Y") : QStringLiteral("N"),
-             TxtPaycode->text().trimmed(), txtEname->text().trimmed(), deptCode, txtDesignation->text().trimmed(),
-             cbofloor->currentText(), txtPhoneNo->text().trimmed(), txtextention->text().trimmed(),
-             txtemailid->text().trimmed()});
+        employees.insert(typedEmployee(*deptCode));
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     info(Saved);
@@ -300,19 +298,12 @@ void EmployeeMaster::saveEdit()
     if (!checkRequiredFields())
         return;
     try {
-        QString deptCode;
-        if (!findDepartment(txtDept->text().trimmed(), deptCode))
+        const std::optional<QString> deptCode = findDepartment(txtDept->text().trimmed());
+        if (!deptCode)
             return;
-        conn().execute(
-            QStringLiteral(
-                "update tblemployee set Active =?,empname=?,Departmentcode=?,Designation=?,Floor=?,Telephone = ?,"
-                "extno=?,E_mail=? where paycode=?"),
-            {cboActive->currentText() == QLatin1String("True") ? QStringLiteral("Y") : QStringLiteral("N"),
-             txtEname->text().trimmed(), deptCode, txtDesignation->text().trimmed(), cbofloor->currentText().trimmed(),
-             txtPhoneNo->text().trimmed(), txtextention->text().trimmed(), txtemailid->text().trimmed(),
-             TxtPaycode->text().trimmed()});
+        EmployeeQueries(conn()).update(typedEmployee(*deptCode));
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     cancel();
@@ -321,20 +312,15 @@ void EmployeeMaster::saveEdit()
 void EmployeeMaster::saveDelete()
 {
     try {
-        if (conn()
-                .query(
-                    QStringLiteral(
-                        " select b.paycode from tblvisitormaster a , tblemployee b where b.paycode= ? and a.paycode=b.paycode "),
-                    {TxtPaycode->text()})
-                .recordCount()
-            > 0) {
+        EmployeeQueries employees(conn());
+        if (employees.hasVisits(TxtPaycode->text())) {
             critical(InUse);
             return;
         }
         if (op().askYesNo(this, AskDelete + txtEname->text(), Operator::Icon::None))
-            conn().execute(QStringLiteral("delete from tblemployee where paycode=?"), {TxtPaycode->text().trimmed()});
+            employees.remove(TxtPaycode->text().trimmed());
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     cancel();

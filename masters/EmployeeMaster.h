@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmployeeQueries.h"
 #include "MasterWindow.h"
 
 class QComboBox;
@@ -23,7 +24,7 @@ protected:
     void Text_Enabled() override;
     void Text_Clear() override;
     void FILL_TEXT() override;
-    QString listStatement(bool firstOption) const override;
+    ResultSet listRows(bool firstOption, const QString &typed) override;
     QWidget *codeBox() const override;
     QWidget *focusAfterNew() const override;
     void cancel() override;
@@ -35,8 +36,9 @@ protected:
 private:
     void resetChoices();
     bool checkRequiredFields();
-    // Code of the department named in the box, or an empty text (after the message) when none.
-    bool findDepartment(const QString &name, QString &code);
+    // Code of the department of that name; nothing (after the message) when there is none.
+    std::optional<QString> findDepartment(const QString &name);
+    Employee typedEmployee(const QString &departmentCode) const;
     void lookUpDepartments();
     void showSuggestions();
     void takeSuggestion(int row, bool close);

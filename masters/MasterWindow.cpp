@@ -79,8 +79,8 @@ MasterWindow::MasterWindow(const Setup &setup, QWidget *parent) : QDialog(parent
     CmdClose = makeButton(this, "CmdClose", QStringLiteral("C&lose"));
     CmdSearch->setVisible(setup.searchButtonVisible);
     connect(CmdNew, &QPushButton::clicked, this, &MasterWindow::startNew);
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { startEditOrSearch(QStringLiteral("Edit")); });
-    connect(CmdSearch, &QPushButton::clicked, this, [this] { startEditOrSearch(QStringLiteral("Search")); });
+    connect(CmdEdit, &QPushButton::clicked, this, [this] { startEditOrDelete(WindowMode::Edit); });
+    connect(CmdSearch, &QPushButton::clicked, this, [this] { startEditOrDelete(WindowMode::Delete); });
     connect(CmdSave, &QPushButton::clicked, this, &MasterWindow::save);
     connect(CmdCancel, &QPushButton::clicked, this, &MasterWindow::cancel);
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::close);
@@ -177,11 +177,6 @@ bool MasterWindow::refuseEmpty(QLineEdit *box, const QString &message, Operator:
     return true;
 }
 
-void MasterWindow::reportFailure(const DbError &error)
-{
-    op().inform(this, error.description(), Operator::Icon::Information);
-}
-
 bool MasterWindow::firstOptionChosen() const
 {
     return m_firstOption->isChecked();
@@ -205,7 +200,7 @@ void MasterWindow::Text_Enabled()
 void MasterWindow::Fill_Grid()
 {
     try {
-        ResultSet rows = conn().query(listStatement(firstOptionChosen()), {txtsearch->text() + QLatin1Char('%')});
+        ResultSet rows = listRows(firstOptionChosen(), txtsearch->text());
         if (rows.recordCount() == 0) {
             m_model->clear();
             m_gridRows = ResultSet();
@@ -217,7 +212,7 @@ void MasterWindow::Fill_Grid()
         m_model->setResultSet(rows);
         Format_Grid();
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
     }
 }
 
@@ -251,7 +246,7 @@ void MasterWindow::idleButtons()
 
 void MasterWindow::cancel()
 {
-    Mode.clear();
+    Mode = WindowMode::Idle;
     FrameOptions->hide();
     if (m_setup.cancelChoosesFirstOption)
         m_firstOption->setChecked(true);
@@ -268,7 +263,7 @@ void MasterWindow::startNew()
 {
     if (!mayStartNew())
         return;
-    Mode = QStringLiteral("New");
+    Mode = WindowMode::New;
     Text_Enabled();
     if (QWidget *w = focusAfterNew())
         w->setFocus();
@@ -279,7 +274,7 @@ void MasterWindow::startNew()
     CmdCancel->setEnabled(true);
 }
 
-void MasterWindow::startEditOrSearch(const QString &mode)
+void MasterWindow::startEditOrDelete(WindowMode mode)
 {
     Mode = mode;
     FrameOptions->show();
@@ -295,7 +290,7 @@ void MasterWindow::startEditOrSearch(const QString &mode)
     CmdSearch->setEnabled(false);
     CmdSave->setEnabled(true);
     CmdCancel->setEnabled(true);
-    if (mode == QLatin1String("Search"))
+    if (mode == WindowMode::Delete)
         CmdSave->setText(m_setup.deleteCaption);
     if (txtsearch->isEnabled())
         txtsearch->setFocus();
@@ -310,14 +305,12 @@ void MasterWindow::optionFocused(bool first)
 
 void MasterWindow::save()
 {
-    if (Mode == QLatin1String("New"))
-        saveNew();
-    else if (Mode == QLatin1String("Edit"))
-        saveEdit();
-    else if (Mode == QLatin1String("Search"))
-        saveDelete();
-    else
-        cancel();
+    switch (Mode) {
+    case WindowMode::New: saveNew(); break;
+    case WindowMode::Edit: saveEdit(); break;
+    case WindowMode::Delete: saveDelete(); break;
+    case WindowMode::Idle: cancel(); break;
+    }
 }
 
 void MasterWindow::gridClicked(const QModelIndex &index)
@@ -332,8 +325,8 @@ void MasterWindow::actOnPickedRow()
 {
     if (!m_gridBound || m_gridRows.eof() || m_gridRows.bof())
         return;
-    const bool edit = Mode == QLatin1String("Edit");
-    if (!edit && Mode != QLatin1String("Search"))
+    const bool edit = Mode == WindowMode::Edit;
+    if (!edit && Mode != WindowMode::Delete)
         return;
     if (edit)
         Text_Enabled();
@@ -342,7 +335,7 @@ void MasterWindow::actOnPickedRow()
     try {
         FILL_TEXT();
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
     }
     // Even a read that failed half-way must leave the key of a listed record closed.
     if (edit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "Operator.h"
 #include "ResultSet.h"
 #include "WidgetHelpers.h"
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 class Database;
-class DbError;
 class QFormLayout;
 class QFrame;
 class QLabel;
@@ -20,14 +20,17 @@ class ResultSetModel;
 
 // The window every master is kept in: a grid of records with a search row above it, the fields
 // of one record beside it, and the buttons New, Edit, Search, Save, Cancel and Close, all driven
-// by Mode ("", "New", "Edit" or "Search", the last being the delete mode). A master supplies its
-// fields, its statements and its saves; where masters differ in behaviour they say so in Setup.
+// by Mode. A master supplies its fields, its statements and its saves; where masters differ in
+// behaviour they say so in Setup.
 class MasterWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    QString Mode;
+    // Search picks a record to delete: Save is then captioned for deleting.
+    enum class WindowMode { Idle, New, Edit, Delete };
+    Q_ENUM(WindowMode)
+    WindowMode Mode = WindowMode::Idle;
 
     struct Setup
     {
@@ -67,7 +70,8 @@ protected:
     void Fill_Grid();
     virtual void Format_Grid();
 
-    virtual QString listStatement(bool firstOption) const = 0;
+    // The records listed for the search text, by the first search option or the second.
+    virtual ResultSet listRows(bool firstOption, const QString &typed) = 0;
     virtual QWidget *codeBox() const = 0; // the key field, never enabled once a row is picked
     virtual QWidget *focusAfterNew() const { return codeBox(); }
     virtual bool mayStartNew() { return true; }
@@ -78,7 +82,7 @@ protected:
 
     virtual void cancel();
     void startNew();
-    void startEditOrSearch(const QString &mode);
+    void startEditOrDelete(WindowMode mode);
     void save();
     void actOnPickedRow();
 
@@ -87,8 +91,6 @@ protected:
     bool gridBound() const { return m_gridBound; }
     bool firstOptionChosen() const;
 
-    // Tells the operator what the server said about a refused statement.
-    void reportFailure(const DbError &error);
     static Database &conn();
 
     void info(const QString &text);

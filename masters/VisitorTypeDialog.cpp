@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Operator.h"
+#include "VisitorTypeQueries.h"
 #include "WidgetHelpers.h"
 
 #include <QBoxLayout>
@@ -79,15 +80,14 @@ void VisitorTypeDialog::Fill_List()
 {
     LvwType->clear();
     try {
-        ResultSet types = appState().Conn->query(QStringLiteral("Select * from tblVisitorType"));
-        for (; !types.eof(); types.moveNext()) {
+        for (const QString &type : VisitorTypeQueries(*appState().Conn).all()) {
             auto *item = new QTreeWidgetItem(LvwType);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
-            item->setText(1, types.text(QStringLiteral("VisitorType")));
+            item->setText(1, type);
         }
     } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
     }
 }
 
@@ -100,9 +100,9 @@ void VisitorTypeDialog::add()
         return;
     }
     try {
-        appState().Conn->execute(QStringLiteral("insert into tblVisitorType values(?)"), {type});
+        VisitorTypeQueries(*appState().Conn).add(type);
     } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
         return;
     }
     op().inform(this, Saved, Operator::Icon::None);
@@ -112,14 +112,14 @@ void VisitorTypeDialog::add()
 void VisitorTypeDialog::removeTicked()
 {
     try {
+        VisitorTypeQueries types(*appState().Conn);
         for (int i = 0; i < LvwType->topLevelItemCount(); ++i) {
             QTreeWidgetItem *item = LvwType->topLevelItem(i);
             if (item->checkState(0) == Qt::Checked)
-                appState().Conn->execute(QStringLiteral("Delete from tblVisitorType where VisitorType = ?"),
-                                         {item->text(1).trimmed()});
+                types.remove(item->text(1).trimmed());
         }
     } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
     }
     Fill_List();
 }

@@ -1,5 +1,6 @@
 #include "Operator.h"
 
+#include "DbError.h"
 #include "WidgetOperator.h"
 
 namespace {
@@ -24,4 +25,9 @@ Operator &op()
 void setOperator(Operator *implementation)
 {
     current = implementation;
+}
+
+void Operator::showError(QWidget *parent, const DbError &error)
+{
+    inform(parent, error.description(), Icon::Information);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class DbError;
 class QDialog;
 class QWidget;
 
@@ -38,6 +39,8 @@ public:
     {
         return message(parent, text, icon, Buttons::YesNo) == Answer::Yes;
     }
+    // A refused or failed statement: the server's own description, information icon.
+    void showError(QWidget *parent, const DbError &error);
 };
 
 // The operator of this run. Set once at start-up (the real one) or by each test.

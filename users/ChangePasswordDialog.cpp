@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Operator.h"
+#include "UserQueries.h"
 #include "WidgetHelpers.h"
 
 #include <QBoxLayout>
@@ -73,33 +74,47 @@ void ChangePasswordDialog::showEvent(QShowEvent *event)
     centreOnScreen(this);
 }
 
-bool ChangePasswordDialog::refuse(const QString &text, QLineEdit *focus)
+void ChangePasswordDialog::refuse(const QString &text, QLineEdit *focus)
 {
     op().inform(this, text, Operator::Icon::None);
     focus->setFocus();
+}
+
+// The first check that fails, with its message and its box; nothing when all pass.
+bool ChangePasswordDialog::refuseMissingOrUnequal()
+{
+    const struct
+    {
+        QLineEdit *box;
+        const QString &message;
+    } required[] = {{txtOldPassword, EnterOld}, {txtNewPassword, EnterNew}, {txtConfirmPassword, EnterConfirm}};
+    for (const auto &r : required) {
+        if (r.box->text().trimmed().isEmpty()) {
+            refuse(r.message, r.box);
+            return true;
+        }
+    }
+    if (txtNewPassword->text().trimmed() != txtConfirmPassword->text().trimmed()) {
+        refuse(NotSame, txtConfirmPassword);
+        return true;
+    }
     return false;
 }
 
 void ChangePasswordDialog::change()
 {
-    if (txtOldPassword->text().trimmed().isEmpty())
-        return void(refuse(EnterOld, txtOldPassword));
-    if (txtNewPassword->text().trimmed().isEmpty())
-        return void(refuse(EnterNew, txtNewPassword));
-    if (txtConfirmPassword->text().trimmed().isEmpty())
-        return void(refuse(EnterConfirm, txtConfirmPassword));
-    if (txtNewPassword->text().trimmed() != txtConfirmPassword->text().trimmed())
-        return void(refuse(NotSame, txtConfirmPassword));
-    Database &db = *appState().Conn;
+    if (refuseMissingOrUnequal())
+        return;
     const QString user = appState().LoginUser;
     try {
-        if (db.query(QStringLiteral("Select * from tblUser Where Pass = ? and User_R = ?"),
-                     {txtOldPassword->text(), user})
-                .eof())
-            return void(refuse(OldWrong, txtOldPassword));
-        db.execute(QStringLiteral("Update tblUser Set Pass = ? where User_R = ?"), {txtNewPassword->text(), user});
+        UserQueries users(*appState().Conn);
+        if (!users.passwordMatches(user, txtOldPassword->text())) {
+            refuse(OldWrong, txtOldPassword);
+            return;
+        }
+        users.setPassword(user, txtNewPassword->text());
     } catch (const DbError &e) {
-        op().inform(this, e.description(), Operator::Icon::Information);
+        op().showError(this, e);
         return;
     }
     op().inform(this, Changed, Operator::Icon::None);

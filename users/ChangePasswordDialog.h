@@ -18,7 +18,8 @@ protected:
 
 private:
     void change();
-    bool refuse(const QString &text, QLineEdit *focus);
+    void refuse(const QString &text, QLineEdit *focus);
+    bool refuseMissingOrUnequal();
 
     QLineEdit *txtOldPassword;
     QLineEdit *txtNewPassword;

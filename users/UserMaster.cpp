@@ -1,7 +1,7 @@
 #include "UserMaster.h"
 
-#include "Database.h"
 #include "Operator.h"
+#include "UserQueries.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -75,9 +75,9 @@ QWidget *UserMaster::codeBox() const
     return TxtPaycode;
 }
 
-QString UserMaster::listStatement(bool) const
+ResultSet UserMaster::listRows(bool, const QString &typed)
 {
-    return QStringLiteral(" select * from tblUser where User_R like ?");
+    return UserQueries(conn()).list(typed);
 }
 
 QString UserMaster::flag(const QCheckBox *box)
@@ -96,8 +96,7 @@ void UserMaster::Text_Clear()
 
 void UserMaster::FILL_TEXT()
 {
-    ResultSet row = conn().query(QStringLiteral("select * from tblUser where User_R = ?"),
-                                 {gridRows().text(QStringLiteral("User_R"))});
+    ResultSet row = UserQueries(conn()).find(gridRows().text(QStringLiteral("User_R")));
     if (row.eof())
         return;
     TxtPaycode->setText(row.text(QStringLiteral("user_R")));
@@ -118,24 +117,20 @@ void UserMaster::FILL_TEXT()
 bool UserMaster::mayStartNew()
 {
     try {
-        ResultSet users = conn().query(QStringLiteral("Select Count(*) from tblUser"));
-        if (users.value(0).toInt() < MaximumUsers)
+        if (UserQueries(conn()).count() < MaximumUsers)
             return true;
         info(TooManyUsers);
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
     }
     return false;
 }
 
-void UserMaster::insertUser(const QString &master)
+User UserMaster::typedUser(const QString &master) const
 {
-    conn().execute(
-        QStringLiteral(
-            "Insert into tblUser (user_R,Pass,Master,VisitorIn,VisitorOut,Report,MachineAccess,Company,Department,"
-            "VisitorType,IsUser)  values (?,? ,?,?,?,?,'Y',?,?,?,?)"),
-        {TxtPaycode->text(), txtEname->text(), master, flag(chkVisitor), flag(chkVisitorOut), flag(chkReport),
-         flag(chkCompany), flag(chkDepartment), flag(chkVisitorType), flag(chkUser)});
+    return {TxtPaycode->text(),   txtEname->text(), master,           flag(chkVisitor),
+            flag(chkVisitorOut),  flag(chkReport),  flag(chkCompany), flag(chkDepartment),
+            flag(chkVisitorType), flag(chkUser)};
 }
 
 void UserMaster::saveNew()
@@ -145,14 +140,15 @@ void UserMaster::saveNew()
     if (refuseEmpty(txtEname, EnterPassword, Operator::Icon::Critical))
         return;
     try {
-        ResultSet same = conn().query(QStringLiteral("select * from tblUser where user_R=?"), {TxtPaycode->text()});
+        UserQueries users(conn());
+        ResultSet same = users.find(TxtPaycode->text());
         if (!same.eof()) {
             info(Exists + same.text(QStringLiteral("user_R")).trimmed() + QStringLiteral("  "));
             return;
         }
-        insertUser(QStringLiteral("Y"));
+        users.insert(typedUser(QStringLiteral("Y")));
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     info(Saved);
@@ -168,13 +164,9 @@ void UserMaster::saveEdit()
     if (refuseEmpty(txtEname, EnterEditPassword, Operator::Icon::Critical))
         return;
     try {
-        // The user's row is replaced whole or not at all.
-        Transaction replace(conn());
-        conn().execute(QStringLiteral("delete from tblUser where user_R=?"), {TxtPaycode->text().trimmed()});
-        insertUser(flag(chkEmployee));
-        replace.commit();
+        UserQueries(conn()).replace(TxtPaycode->text().trimmed(), typedUser(flag(chkEmployee)));
     } catch (const DbError &e) {
-        reportFailure(e);
+        op().showError(this, e);
         return;
     }
     cancel();
@@ -184,9 +176,9 @@ void UserMaster::saveDelete()
 {
     if (op().askYesNo(this, AskDelete + TxtPaycode->text(), Operator::Icon::None)) {
         try {
-            conn().execute(QStringLiteral("delete from tblUser where User_R = ?"), {TxtPaycode->text().trimmed()});
+            UserQueries(conn()).remove(TxtPaycode->text().trimmed());
         } catch (const DbError &e) {
-            reportFailure(e);
+            op().showError(this, e);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MasterWindow.h"
+#include "UserQueries.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -18,7 +19,7 @@ public:
 protected:
     void Text_Clear() override;
     void FILL_TEXT() override;
-    QString listStatement(bool firstOption) const override;
+    ResultSet listRows(bool firstOption, const QString &typed) override;
     QWidget *codeBox() const override;
     QWidget *focusAfterNew() const override { return nullptr; }
     bool mayStartNew() override;
@@ -27,11 +28,11 @@ protected:
     void saveDelete() override;
 
 private:
-    void insertUser(const QString &master);
+    User typedUser(const QString &master) const;
     static QString flag(const QCheckBox *box);
 
-    QLineEdit *TxtPaycode;
-    QLineEdit *txtEname;
+    QLineEdit *TxtPaycode; // the user name
+    QLineEdit *txtEname;   // the password, shown as typed
     QCheckBox *chkCompany;
     QCheckBox *chkDepartment;
     QCheckBox *chkVisitorType;

@@ -48,7 +48,7 @@ private Q_SLOTS:
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '002' and CompanyName = 'Second Works'"), 1);
         QCOMPARE(grid(w)->model()->rowCount(), 2);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
 
         click(&w, "CmdEdit");
         QVERIFY(child<QLineEdit>(&w, "txtsearch")->isVisible());
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().shown().size(), 1);
         QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '001' and CompanyName = 'Frontgate Works'"),
                  1);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
     }
 
     void refusals_data()
@@ -133,7 +133,7 @@ private Q_SLOTS:
             type(&w, "txtdeptcode", code);
         }
         type(&w, "txtdeptname", name);
-        const QString mode = w.Mode;
+        const auto mode = w.Mode;
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{message});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         else
             clickRow(grid(w), 0);
         click(&w, "CmdCancel");
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(text(&w, "txtdeptcode"), QString());
         QCOMPARE(text(&w, "txtdeptname"), QString());
         QVERIFY(!child<QPushButton>(&w, "CmdCancel")->isEnabled());

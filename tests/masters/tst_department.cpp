@@ -27,7 +27,7 @@ private:
 
     static void verifyIdle(DepartmentMaster &w)
     {
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Save"));
         QVERIFY(child<QPushButton>(&w, "CmdNew")->isEnabled());
         QVERIFY(child<QPushButton>(&w, "CmdEdit")->isEnabled());
@@ -201,7 +201,7 @@ private Q_SLOTS:
         DepartmentMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
-        const QString mode = w.Mode;
+        const auto mode = w.Mode;
         if (!picked.isEmpty())
             pick(w, picked);
         if (button == "CmdEdit" && !picked.isEmpty())
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(!desk.oper().lastText().isEmpty());
         QVERIFY(desk.oper().lastText().contains("tbldepartment", Qt::CaseInsensitive));
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
-        QCOMPARE(w.Mode, QStringLiteral("New"));
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::New);
         QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Name"));
     }
 };

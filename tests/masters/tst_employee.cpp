@@ -107,7 +107,7 @@ private Q_SLOTS:
                 " and Departmentcode = 'ACC' and Designation = 'Clerk' and Floor = 'Third Floor' and Telephone = '555 0101'"
                 " and Extno = '4010' and E_mail = 'nina@example.com'"),
             1);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
 
         desk.db().execute("update tblemployee set CompanyCode = '001' where Paycode = 'E010'");
         click(&w, "CmdEdit");
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().lastText(), QStringLiteral(" Are You Sure To Delete USER .:- Nina Das"));
         QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
         QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 1);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         click(&w, "CmdSearch");
         pick(w, "E010");
         desk.oper().queueAnswer(Operator::Answer::Yes);
@@ -241,7 +241,7 @@ private Q_SLOTS:
                 }
             }
         }
-        const QString mode = w.Mode;
+        const auto mode = w.Mode;
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{message});
         QCOMPARE(int(last(desk.oper()).icon), icon);
@@ -382,7 +382,7 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{" Are You Sure To Delete USER .:- "});
         QCOMPARE(desk.count("select * from tblemployee"), 4);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
     }
 
     void cancelFromEveryModeKeepsTheOption_data()
@@ -409,7 +409,7 @@ private Q_SLOTS:
             pick(w, "E002");
         }
         click(&w, "CmdCancel");
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(child<QRadioButton>(&w, "Optpaycode")->isChecked(), button != "CmdNew");
         QVERIFY(child<QWidget>(&w, "FrameOptions")->isHidden());
         QVERIFY(child<QWidget>(&w, "LblUsername")->isHidden());
@@ -440,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(desk.oper().lastText() != "Employee Details Saved SuccessFully");
         QVERIFY(!desk.oper().lastText().isEmpty());
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
-        QCOMPARE(w.Mode, QStringLiteral("New"));
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::New);
         QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 0);
     }
 };

@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QCOMPARE(rights(desk, "clerk"), stored);
         QCOMPARE(desk.count("select * from tblUser where User_R = 'clerk' and Pass = ' pw 1 '"), 1); // as typed
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(grid(w)->model()->rowCount(), 2);
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(rights(desk, "guard"), after);
         QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'newgate'"), 1);
         QCOMPARE(desk.count("select * from tblUser"), 2);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
     }
 
     void refusals_data()
@@ -215,7 +215,7 @@ private Q_SLOTS:
             pick(w, user);
             erase(&w, "txtEname");
         }
-        const QString mode = w.Mode;
+        const auto mode = w.Mode;
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{message});
         QCOMPARE(int(last(desk.oper()).icon), icon);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         UserMaster w;
         showActive(&w);
         click(&w, "CmdNew"); // four users: one more may come
-        QCOMPARE(w.Mode, QStringLiteral("New"));
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::New);
         type(&w, "TxtPaycode", "user4");
         type(&w, "txtEname", "pw");
         click(&w, "CmdSave");
@@ -241,7 +241,7 @@ private Q_SLOTS:
         click(&w, "CmdNew");
         QCOMPARE(desk.oper().texts(), QStringList{"No More Users Can Be Created. Only 5 Users Are Allowed"});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QVERIFY(!child<QLineEdit>(&w, "TxtPaycode")->isEnabled());
         QVERIFY(child<QPushButton>(&w, "CmdNew")->isEnabled());
     }
@@ -264,14 +264,14 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().lastText(), QStringLiteral(" Are You Sure To Delete USER .:- guard"));
         QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
         QCOMPARE(desk.count("select * from tblUser where User_R = 'guard'"), 1);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
 
         click(&w, "CmdSearch");
         pick(w, "Admin"); // the logged-in user and Admin may go too
         desk.oper().queueAnswer(Operator::Answer::Yes);
         click(&w, "CmdSave");
         QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin'"), 0);
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
     }
 
     void cancelFromEveryMode_data()
@@ -293,7 +293,7 @@ private Q_SLOTS:
         else
             pick(w, "Admin");
         click(&w, "CmdCancel");
-        QCOMPARE(w.Mode, QString());
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(text(&w, "TxtPaycode"), QString());
         QVERIFY(!child<QCheckBox>(&w, "chkReport")->isChecked());
         QVERIFY(!child<QCheckBox>(&w, "chkReport")->isEnabled());
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'gate'"), 1);
         QCOMPARE(rights(desk, "guard"), QStringLiteral("YYNNYNNNN"));
-        QCOMPARE(w.Mode, QStringLiteral("Edit"));
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Edit);
     }
 
     // Change of the logged-in user's password.

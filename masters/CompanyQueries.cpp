@@ -1,0 +1,30 @@
+#include "CompanyQueries.h"
+
+#include "Database.h"
+
+ResultSet CompanyQueries::list(bool byCode, const QString &prefix)
+{
+    return m_db.query(byCode ? QStringLiteral(" select * from tblCompany where CompanyCode like ?")
+                             : QStringLiteral(" select * from tblCompany where CompanyName like ?"),
+                      {prefix + QLatin1Char('%')});
+}
+
+ResultSet CompanyQueries::find(const QString &code)
+{
+    return m_db.query(QStringLiteral("select * from tblCompany where CompanyCode=?"), {code});
+}
+
+bool CompanyQueries::exists(const QString &code)
+{
+    return find(code).recordCount() > 0;
+}
+
+void CompanyQueries::insert(const QString &code, const QString &name)
+{
+    m_db.execute(QStringLiteral("Insert into tblCompany(CompanyCode,CompanyName) values(?,?) "), {code, name});
+}
+
+void CompanyQueries::rename(const QString &code, const QString &name)
+{
+    m_db.execute(QStringLiteral("update tblCompany set  CompanyName =?  where CompanyCode=?"), {name, code});
+}

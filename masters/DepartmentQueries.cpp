@@ -1,0 +1,46 @@
+#include "DepartmentQueries.h"
+
+#include "Database.h"
+
+ResultSet DepartmentQueries::list(bool byCode, const QString &prefix)
+{
+    return m_db.query(byCode ? QStringLiteral(" select * from tbldepartment where Departmentcode like ?")
+                             : QStringLiteral(" select * from tbldepartment where departmentname like ?"),
+                      {prefix + QLatin1Char('%')});
+}
+
+ResultSet DepartmentQueries::find(const QString &code)
+{
+    return m_db.query(QStringLiteral("select * from tbldepartment where departmentcode=?"), {code});
+}
+
+bool DepartmentQueries::exists(const QString &code)
+{
+    return find(code).recordCount() > 0;
+}
+
+bool DepartmentQueries::hasEmployees(const QString &code)
+{
+    return m_db.query(QStringLiteral(" select Departmentcode from tblemployee where departmentcode= ?"), {code})
+               .recordCount()
+           > 0;
+}
+
+void DepartmentQueries::insert(const Department &d)
+{
+    m_db.execute(
+        QStringLiteral("Insert into Tbldepartment(departmentcode,departmentname,Email_id,sendmail) values(?,?,?,?)"),
+        {d.code, d.name, d.email, d.sendMail});
+}
+
+void DepartmentQueries::update(const Department &d)
+{
+    m_db.execute(
+        QStringLiteral("update tbldepartment set  departmentname =?, email_id=?,sendmail=?  where departmentcode=?"),
+        {d.name, d.email, d.sendMail, d.code});
+}
+
+void DepartmentQueries::remove(const QString &code)
+{
+    m_db.execute(QStringLiteral("delete from tbldepartment where departmentcode=?"), {code});
+}
