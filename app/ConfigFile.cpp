@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace ConfigFile {
 
@@ -60,18 +61,20 @@ Contents read(const QString &filePath)
 
 bool write(const QString &filePath, const QStringList &fiveTexts, int position)
 {
-    if (QFile::exists(filePath) && !QFile::remove(filePath))
-        return false;
     QByteArray data;
     for (const QString &text : fiveTexts)
         data += text.toLatin1() + "\r\n";
     data += QByteArray::number(position) + "\r\n";
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the old file and put in its place only when whole: a failed write keeps the old one.
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool written = file.write(data) == data.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    // commit() does not see a failure of the final flush, so the flush is checked here.
+    if (file.write(data) != data.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace ConfigFile

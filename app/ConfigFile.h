@@ -24,8 +24,8 @@ struct Contents
 // the point where it failed.
 Contents read(const QString &filePath);
 
-// Replaces the file with the five texts and the position. False when the file could not
-// be removed or written.
+// Replaces the file with the five texts and the position. False when the new file could not
+// be written whole; the previous file is then left as it was.
 bool write(const QString &filePath, const QStringList &fiveTexts, int position);
 
 } // namespace ConfigFile

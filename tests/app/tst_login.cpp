@@ -2,6 +2,7 @@
 #include "ConfigFile.h"
 #include "LoginDialog.h"
 #include "TestDesk.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+
+using drive::child;
 
 // Config.ini, the settings panel and the login attempt, driven through the login window.
 class TestLogin : public QObject
@@ -29,15 +34,6 @@ class TestLogin : public QObject
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    template<class T>
-    static T *child(QWidget *window, const char *name)
-    {
-        T *widget = window->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
     }
 
     static void typeLogin(LoginDialog &login, const QString &user, const QString &password)
@@ -170,6 +166,25 @@ private Q_SLOTS:
 
         // A program folder under a plain file cannot take the file either.
         QCOMPARE(ConfigFile::write(configPath(desk) + QStringLiteral("/x/Config.ini"), {"", "", "", "", ""}, 0), false);
+    }
+
+    void failedWriteKeepsThePreviousFile()
+    {
+        TestDesk desk(QStringLiteral("sqlite"));
+        const QByteArray previous = TestDesk::configText("1\r\n");
+        writeFile(configPath(desk), previous);
+        // A file system that takes no more than a few bytes of any file, whoever writes.
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 4;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const bool written = ConfigFile::write(configPath(desk), {"NewSource", "SERVER", "sa", "secret", "Gate"}, 0);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!written);
+        QCOMPARE(readFile(configPath(desk)), previous);
     }
 
     void accessTextEnablesSetting_data()

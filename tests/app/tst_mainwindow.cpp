@@ -1,12 +1,15 @@
 #include "AppState.h"
 #include "MainWindow.h"
 #include "TestDesk.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QToolButton>
 #include <QtTest>
+
+using drive::child;
 
 // The main window: rights, login type, company name, the commands' checks and the exit.
 class TestMainWindow : public QObject
@@ -22,15 +25,6 @@ class TestMainWindow : public QObject
         {"VisitorOut", "Picture2", "lblVisitorOut"},
         {"Report", "picReport", "lblReport"},
     };
-
-    template<class T>
-    static T *child(QWidget *window, const char *name)
-    {
-        T *widget = window->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
 
     static void addUser(TestDesk &desk, const QString &name, const QString &rights,
                         const QString &isUser = QStringLiteral("N"))

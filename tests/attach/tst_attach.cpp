@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "Schema.h"
 #include "TestDesk.h"
+#include "WindowDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +13,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using drive::child;
+
 // The database check at login and the attach dialog of the embedded database.
 class TestAttach : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_files;
-
-    template<class T>
-    static T *child(QWidget *window, const char *name)
-    {
-        T *widget = window->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
 
     static void click(QWidget *window, const char *name)
     {

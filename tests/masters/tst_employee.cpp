@@ -200,11 +200,6 @@ private Q_SLOTS:
                                                  << ""
                                                  << ""
                                                  << "Stores" << noDept << int(Icon::Information) << "CmdSave";
-            row("edit with name emptied") << "CmdEdit"
-                                          << ""
-                                          << ""
-                                          << ""
-                                          << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
             row("delete of an employee with visits")
                 << "CmdSearch"
                 << ""
@@ -235,10 +230,6 @@ private Q_SLOTS:
             if (button == "CmdEdit") {
                 erase(&w, "txtDept");
                 type(&w, "txtDept", dept);
-                if (name.isEmpty() && dept.isEmpty()) {
-                    type(&w, "txtDept", "Accounts");
-                    erase(&w, "txtEname");
-                }
             }
         }
         const auto mode = w.Mode;
@@ -252,6 +243,26 @@ private Q_SLOTS:
             desk.count(
                 "select * from tblemployee where Paycode = 'E003' and EmpName = 'Meera Iyer' and Departmentcode = 'HRD'"),
             1);
+    }
+
+    void editWithNameEmptiedIsRefused_data() { TestDesk::addBackendRows(); }
+    void editWithNameEmptiedIsRefused()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        EmployeeMaster w;
+        showActive(&w);
+        click(&w, "CmdEdit");
+        pick(w, "E003");
+        erase(&w, "txtDept");
+        type(&w, "txtDept", "Accounts");
+        erase(&w, "txtEname");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Please Enter The Employee Name ..."});
+        QCOMPARE(last(desk.oper()).icon, Icon::Critical);
+        QCOMPARE(focusName(), QStringLiteral("txtEname"));
+        QCOMPARE(w.Mode, MasterWindow::WindowMode::Edit);
+        QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E003' and EmpName = 'Meera Iyer'"), 1);
     }
 
     void editTrimsTheDepartmentName_data() { TestDesk::addBackendRows(); }
