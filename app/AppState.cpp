@@ -10,14 +10,19 @@ AppState &appState()
     return *state;
 }
 
+QString sharedConnectionString()
+{
+    const AppState &s = appState();
+    return QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";uid=") + s.UserId + QStringLiteral(";password=")
+           + s.DbPassword;
+}
+
 bool OpenConnection()
 {
     AppState &s = appState();
     s.CompName = QStringLiteral("Kevanta Visitor Management");
-    const QString connectionString = QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";uid=") + s.UserId
-                                     + QStringLiteral(";password=") + s.DbPassword;
     try {
-        s.Conn = Database::open(ConnectionTarget::fromConnectionString(connectionString, s.DataBaseName));
+        s.Conn = Database::open(ConnectionTarget::fromConnectionString(sharedConnectionString(), s.DataBaseName));
         return true;
     } catch (const DbError &e) {
         op().showError(nullptr, e);

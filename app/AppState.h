@@ -25,6 +25,9 @@ struct AppState
 
 AppState &appState();
 
+// "dsn=…;uid=…;password=…" from the settings, as read: nothing trimmed or quoted.
+QString sharedConnectionString();
+
 // Opens a new shared connection from the settings and puts it in Conn. On failure the
 // operator is shown the driver's text and the program ends; the result is then false and
 // the caller must stop at once.

@@ -297,7 +297,7 @@ void MainWindow::openCompanyMaster()
 
 void MainWindow::openDepartmentMaster()
 {
-    openModeless<DepartmentMaster>();
+    openModeless(m_departmentMaster);
 }
 
 void MainWindow::openVisitorTypeMaster()
@@ -331,7 +331,7 @@ void MainWindow::openEmployeeMaster()
 {
     if (!requireRows(&DeskQueries::anyDepartment, kNoDepartment))
         return;
-    openModeless<EmployeeMaster>();
+    openModeless(m_employeeMaster);
 }
 
 void MainWindow::openDefaulterMaster()

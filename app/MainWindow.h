@@ -5,9 +5,12 @@
 #include "ResultSet.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <optional>
 
+class DepartmentMaster;
 class DeskQueries;
+class EmployeeMaster;
 class QLabel;
 class QToolButton;
 
@@ -28,7 +31,7 @@ public:
     [[nodiscard]] bool load();
 
     // The commands of the bar and the menu, each doing its own checks and messages and then
-    // opening its window with openModal<Window>() or openModeless<Window>() as its last step.
+    // opening its window with openModal<Window>() or openModeless() as its last step.
     void openCompanyMaster();     // CompanyMaster, modal
     void openDepartmentMaster();  // DepartmentMaster, not modal
     void openVisitorTypeMaster(); // VisitorTypeDialog, modal
@@ -60,14 +63,22 @@ private:
         Window window(this);
         op().runModal(&window);
     }
+    // One copy of each such window: a second command brings the open one to the front.
     template<class Window>
-    void openModeless()
+    void openModeless(QPointer<Window> &open)
     {
-        auto *window = new Window(this);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
+        if (!open) {
+            open = new Window(this);
+            open->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->show();
+        open->raise();
+        open->activateWindow();
     }
 
+    QPointer<DepartmentMaster> m_departmentMaster;
+    QPointer<EmployeeMaster> m_employeeMaster;
     QWidget *bar = nullptr;
     QToolButton *PicCompany = nullptr;
     QLabel *lblCompany = nullptr;

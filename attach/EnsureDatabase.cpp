@@ -10,30 +10,29 @@
 namespace {
 const QString kCheckFailed = QStringLiteral("\nError while stablishing connection to Database.\n");
 
-// The connection of the check. A data source that reaches PostgreSQL is used itself: its
-// server lists every database. Any other data source is taken for SQL Server, whose master
-// database is reached with the server name, login and password of the settings.
-std::shared_ptr<Database> openMasterConnection()
+// The connection of the check. The data source itself when it opens: PostgreSQL and SQL Server
+// both list every database of the server. SQL Server refuses a data source whose database is
+// missing; its master database is then reached with the server name, login and password of the
+// settings. dsnFailure keeps why the data source was refused.
+std::shared_ptr<Database> openCheckConnection(QString &dsnFailure)
 {
     const AppState &s = appState();
     try {
-        const QString dsnString = QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";uid=") + s.UserId
-                                  + QStringLiteral(";password=") + s.DbPassword;
-        std::shared_ptr<Database> viaDsn =
-            Database::open(ConnectionTarget::fromConnectionString(dsnString, s.DataBaseName));
-        if (viaDsn->dialect().kind() == Dialect::PostgreSQL)
-            return viaDsn;
-    } catch (const DbError &) {
-        // SQL Server refuses a data source whose database is missing: the master database decides.
+        return Database::open(ConnectionTarget::fromConnectionString(sharedConnectionString(), s.DataBaseName));
+    } catch (const DbError &e) {
+        dsnFailure = e.description();
     }
     ConnectionTarget master;
     master.dsn = Dialect::sqlServerMasterConnection(s.ServerName, s.UserId, s.DbPassword);
     return Database::open(master);
 }
 
-bool endWithCheckFailure(QWidget *parent)
+// The check's own message, then the driver's when the data source was refused: it names the cause.
+bool endWithCheckFailure(QWidget *parent, const QString &dsnFailure = {})
 {
     op().inform(parent, kCheckFailed, Operator::Icon::Critical);
+    if (!dsnFailure.isEmpty())
+        op().inform(parent, dsnFailure, Operator::Icon::Information);
     op().endProgram(0);
     return false;
 }
@@ -58,12 +57,13 @@ bool EnsureDatabase(QWidget *parent)
     }
 
     bool exists = false;
+    QString dsnFailure;
     try {
         if (!s.MasterConn)
-            s.MasterConn = openMasterConnection();
+            s.MasterConn = openCheckConnection(dsnFailure);
         exists = !s.MasterConn->query(s.MasterConn->dialect().databaseExistsQuery(), {s.DataBaseName}).eof();
     } catch (const DbError &) {
-        return endWithCheckFailure(parent);
+        return endWithCheckFailure(parent, dsnFailure);
     }
     if (exists)
         return true;

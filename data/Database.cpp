@@ -33,6 +33,19 @@ QVariant bindable(const QVariant &value, Dialect::Kind kind)
     }
 }
 
+// A value of a date column of the embedded database, turned from its ISO text into a date.
+QVariant asRead(const QVariant &value, QMetaType::Type dateType)
+{
+    if (dateType == QMetaType::UnknownType || value.isNull() || value.typeId() != QMetaType::QString)
+        return value;
+    if (dateType == QMetaType::QDate) {
+        const QDate date = ResultSet::toDate(value);
+        return date.isValid() ? QVariant(date) : value;
+    }
+    const QDateTime time = ResultSet::toDateTime(value);
+    return time.isValid() ? QVariant(time) : value;
+}
+
 } // namespace
 
 QString describe(const QSqlError &error)
@@ -141,7 +154,7 @@ Dialect Database::detectDialect(QSqlDatabase &db)
     return Dialect(Dialect::SqlServer);
 }
 
-ResultSet Database::query(const QString &sql, const QVariantList &values)
+QSqlQuery Database::run(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
@@ -151,16 +164,28 @@ ResultSet Database::query(const QString &sql, const QVariantList &values)
         q.addBindValue(bindable(v, m_dialect.kind()));
     if (!q.exec())
         throw DbError(describe(q.lastError()));
+    return q;
+}
+
+ResultSet Database::query(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = run(sql, values);
     const QSqlRecord record = q.record();
     QStringList columns;
-    for (int i = 0; i < record.count(); ++i)
+    // The embedded database hands dates back as the ISO text they are kept in; every other
+    // server as dates. Callers see dates from all of them.
+    QList<QMetaType::Type> dateTypes;
+    for (int i = 0; i < record.count(); ++i) {
         columns << record.fieldName(i);
+        dateTypes << (m_dialect.kind() == Dialect::SQLite ? Dialect::dateTypeOfColumn(record.fieldName(i))
+                                                          : QMetaType::UnknownType);
+    }
     QVector<QVector<QVariant>> rows;
     while (q.next()) {
         QVector<QVariant> row;
         row.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
-            row << q.value(i);
+            row << asRead(q.value(i), dateTypes.at(i));
         rows << row;
     }
     if (q.lastError().isValid())
@@ -170,15 +195,7 @@ ResultSet Database::query(const QString &sql, const QVariantList &values)
 
 int Database::execute(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(describe(q.lastError()));
-    for (const QVariant &v : values)
-        q.addBindValue(bindable(v, m_dialect.kind()));
-    if (!q.exec())
-        throw DbError(describe(q.lastError()));
-    return q.numRowsAffected();
+    return run(sql, values).numRowsAffected();
 }
 
 void Database::emptyTable(const QString &table)

@@ -5,6 +5,7 @@
 #include "ResultSet.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariantList>
 #include <memory>
 
@@ -58,6 +59,8 @@ public:
 private:
     Database(const QString &name, Dialect dialect);
     static Dialect detectDialect(QSqlDatabase &db);
+    // Prepares, binds and runs a statement. Throws DbError.
+    QSqlQuery run(const QString &sql, const QVariantList &values);
 
     QString m_name;
     Dialect m_dialect;

@@ -149,6 +149,21 @@ QString columnType(Dialect::Kind kind, const Column &c)
 
 } // namespace
 
+QMetaType::Type Dialect::dateTypeOfColumn(const QString &column)
+{
+    for (const Table &table : kTables) {
+        for (const Column &c : table.columns) {
+            if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) != 0)
+                continue;
+            if (c.type == Type::Date)
+                return QMetaType::QDate;
+            if (c.type == Type::DateTime)
+                return QMetaType::QDateTime;
+        }
+    }
+    return QMetaType::UnknownType;
+}
+
 QString Dialect::name() const
 {
     switch (m_kind) {
@@ -288,7 +303,8 @@ QString Dialect::databaseExistsQuery() const
 {
     switch (m_kind) {
     case SqlServer: return QStringLiteral("Select Name from sysDatabases where Name = ?");
-    case PostgreSQL: return QStringLiteral("select datname from pg_database where datname = ?");
+    // Names are compared without regard to capitals here as everywhere else.
+    case PostgreSQL: return QStringLiteral("select datname from pg_database where lower(datname) = lower(?)");
     case SQLite: break;
     }
     return {};

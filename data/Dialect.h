@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ public:
 
     // Statements that create the nine base tables with their keys and look-up indexes.
     QStringList createBaseTables() const;
+
+    // The type a column of the schema reads back as when it holds a date (QDate) or a date and time
+    // (QDateTime); UnknownType for every other name. The embedded database stores both as text.
+    static QMetaType::Type dateTypeOfColumn(const QString &column);
 
     // Empties a scratch table.
     QString emptyTable(const QString &table) const;

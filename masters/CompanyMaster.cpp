@@ -87,7 +87,8 @@ void CompanyMaster::saveNew()
         return;
     try {
         CompanyQueries companies(conn());
-        if (companies.exists(txtdeptcode->text())) {
+        // The test compares what the insert will store.
+        if (companies.exists(txtdeptcode->text().trimmed())) {
             info(CodeExists);
             return;
         }

@@ -102,7 +102,8 @@ void DepartmentMaster::saveNew()
         return;
     try {
         DepartmentQueries departments(conn());
-        if (departments.exists(txtdeptcode->text())) {
+        // The test compares what the insert will store.
+        if (departments.exists(txtdeptcode->text().trimmed())) {
             info(CodeExists);
             return;
         }

@@ -275,7 +275,8 @@ void EmployeeMaster::saveNew()
         return;
     try {
         EmployeeQueries employees(conn());
-        ResultSet same = employees.withPaycodeOrName(TxtPaycode->text(), txtEname->text());
+        // The test compares what the insert will store.
+        ResultSet same = employees.withPaycodeOrName(TxtPaycode->text().trimmed(), txtEname->text().trimmed());
         if (!same.eof()) {
             info(Exists + same.text(QStringLiteral("paycode")).trimmed() + QStringLiteral(" or ")
                  + same.text(QStringLiteral("empname")) + QStringLiteral("  "));

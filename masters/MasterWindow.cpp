@@ -345,6 +345,18 @@ void MasterWindow::actOnPickedRow()
         CmdSave->setFocus();
 }
 
+void MasterWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape while a record is being typed keeps the window and does what Cancel does; idle, it closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && (Mode == WindowMode::New || Mode == WindowMode::Edit)) {
+        event->accept();
+        cancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool MasterWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {

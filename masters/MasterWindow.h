@@ -99,6 +99,7 @@ protected:
     bool refuseEmpty(QLineEdit *box, const QString &message, Operator::Icon icon = Operator::Icon::Information);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     QTableView *m_grid = nullptr;
     QFrame *FrameOptions = nullptr;

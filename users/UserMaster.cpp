@@ -44,7 +44,7 @@ MasterWindow::Setup userSetup()
 UserMaster::UserMaster(QWidget *parent) : MasterWindow(userSetup(), parent)
 {
     setObjectName(QStringLiteral("frmUser"));
-    TxtPaycode = makeBox(this, "TxtPaycode", 10);
+    TxtPaycode = makeBox(this, "TxtPaycode", TypedNameLength);
     txtEname = makeBox(this, "txtEname", 25);
     addField(QStringLiteral("User Name"), TxtPaycode);
     addField(QStringLiteral("Password"), txtEname);
@@ -87,6 +87,8 @@ QString UserMaster::flag(const QCheckBox *box)
 
 void UserMaster::Text_Clear()
 {
+    m_storedName.clear();
+    TxtPaycode->setMaxLength(TypedNameLength);
     TxtPaycode->clear();
     txtEname->clear();
     for (QCheckBox *box :
@@ -99,7 +101,10 @@ void UserMaster::FILL_TEXT()
     ResultSet row = UserQueries(conn()).find(gridRows().text(QStringLiteral("User_R")));
     if (row.eof())
         return;
-    TxtPaycode->setText(row.text(QStringLiteral("user_R")));
+    // Older databases and other tools hold longer names than can be typed here: shown whole.
+    m_storedName = row.text(QStringLiteral("user_R"));
+    TxtPaycode->setMaxLength(std::max(TypedNameLength, int(m_storedName.size())));
+    TxtPaycode->setText(m_storedName);
     txtEname->setText(row.text(QStringLiteral("Pass")));
     const auto tick = [&row](QCheckBox *box, const char *column) {
         box->setChecked(row.text(QString::fromLatin1(column)) == QLatin1String("Y"));
@@ -128,9 +133,9 @@ bool UserMaster::mayStartNew()
 
 User UserMaster::typedUser(const QString &master) const
 {
-    return {TxtPaycode->text(),   txtEname->text(), master,           flag(chkVisitor),
-            flag(chkVisitorOut),  flag(chkReport),  flag(chkCompany), flag(chkDepartment),
-            flag(chkVisitorType), flag(chkUser)};
+    return {TxtPaycode->text().trimmed(), txtEname->text(), master,           flag(chkVisitor),
+            flag(chkVisitorOut),          flag(chkReport),  flag(chkCompany), flag(chkDepartment),
+            flag(chkVisitorType),         flag(chkUser)};
 }
 
 void UserMaster::saveNew()
@@ -141,7 +146,8 @@ void UserMaster::saveNew()
         return;
     try {
         UserQueries users(conn());
-        ResultSet same = users.find(TxtPaycode->text());
+        // The name is stored trimmed, so "Admin " can never become a second Admin.
+        ResultSet same = users.find(TxtPaycode->text().trimmed());
         if (!same.eof()) {
             info(Exists + same.text(QStringLiteral("user_R")).trimmed() + QStringLiteral("  "));
             return;
@@ -164,7 +170,7 @@ void UserMaster::saveEdit()
     if (refuseEmpty(txtEname, EnterEditPassword, Operator::Icon::Critical))
         return;
     try {
-        UserQueries(conn()).replace(TxtPaycode->text().trimmed(), typedUser(flag(chkEmployee)));
+        UserQueries(conn()).replace(m_storedName, typedUser(flag(chkEmployee)));
     } catch (const DbError &e) {
         op().showError(this, e);
         return;
@@ -176,7 +182,7 @@ void UserMaster::saveDelete()
 {
     if (op().askYesNo(this, AskDelete + TxtPaycode->text(), Operator::Icon::None)) {
         try {
-            UserQueries(conn()).remove(TxtPaycode->text().trimmed());
+            UserQueries(conn()).remove(m_storedName);
         } catch (const DbError &e) {
             op().showError(this, e);
             return;

@@ -15,6 +15,7 @@ public:
     explicit UserMaster(QWidget *parent = nullptr);
 
     static constexpr int MaximumUsers = 5;
+    static constexpr int TypedNameLength = 10; // a new name; stored names may be longer
 
 protected:
     void Text_Clear() override;
@@ -31,6 +32,7 @@ private:
     User typedUser(const QString &master) const;
     static QString flag(const QCheckBox *box);
 
+    QString m_storedName;  // name of the picked row as stored, which Edit and Delete act on
     QLineEdit *TxtPaycode; // the user name
     QLineEdit *txtEname;   // the password, shown as typed
     QCheckBox *chkCompany;

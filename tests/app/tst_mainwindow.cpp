@@ -255,6 +255,45 @@ private Q_SLOTS:
         }
     }
 
+    // A second command brings the open window to the front instead of opening another copy.
+    void modelessWindowsOpenOnce_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("department twice") << QStringList{"PicDepartment", "PicDepartment"} << "Frmdept";
+        QTest::newRow("employee from the bar and the menu")
+            << QStringList{"PicEmployee", "mnuEmployee"} << "frmEmpMaster";
+    }
+    void modelessWindowsOpenOnce()
+    {
+        QFETCH(QStringList, commands);
+        QFETCH(QString, window);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        MainWindow main;
+        QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
+        const auto run = [&main](const QString &command) {
+            if (command.startsWith(QLatin1String("mnu")))
+                main.findChild<QAction *>(command)->trigger();
+            else
+                QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
+        };
+        run(commands.at(0));
+        QDialog *first = main.findChild<QDialog *>(window);
+        QVERIFY(first);
+        first->showMinimized();
+        run(commands.at(1));
+        QCOMPARE(main.findChildren<QDialog *>(window).size(), 1);
+        QCOMPARE(main.findChild<QDialog *>(window), first);
+        QVERIFY(first->isVisible());
+        QVERIFY(!first->isMinimized());
+
+        // Once closed, the command opens it anew.
+        first->close();
+        QTRY_VERIFY(main.findChildren<QDialog *>(window).isEmpty());
+        run(commands.at(1));
+        QCOMPARE(main.findChildren<QDialog *>(window).size(), 1);
+    }
+
     void userMasterNeedsTheIsUserRight_data() { TestDesk::addBackendRows(); }
     void userMasterNeedsTheIsUserRight()
     {

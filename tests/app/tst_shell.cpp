@@ -117,15 +117,33 @@ private Q_SLOTS:
         QVERIFY(!desk.oper().programEnded());
     }
 
+    void cancelledLoginEndsSilently_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape in the user name") << true;
+    }
     void cancelledLoginEndsSilently()
     {
+        QFETCH(bool, escape);
         TestDesk desk(QStringLiteral("sqlite"), true);
         desk.writeConfig();
         desk.oper().queueModal(pressKey);
-        desk.oper().queueModal([](QDialog *dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        bool closedByOperator = false;
+        desk.oper().queueModal([escape, &closedByOperator](QDialog *dialog) {
+            if (escape) {
+                auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("txtUser"));
+                QTest::keyClicks(user, QStringLiteral("Admin"));
+                QTest::keyClick(user, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            }
+            closedByOperator = !dialog->isVisible();
+            if (!closedByOperator)
+                dialog->accept();
         });
         const RunningDesk running = Main();
+        QVERIFY(closedByOperator);
         QVERIFY(!running.mainWindow);
         QVERIFY(desk.oper().texts().isEmpty());
         QVERIFY(desk.oper().programEnded());

@@ -44,11 +44,22 @@ class TestAttach : public QObject
     }
 
 private Q_SLOTS:
-    void existingDatabaseNeedsNoDialog_data() { TestDesk::addBackendRows(); }
+    void existingDatabaseNeedsNoDialog_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<bool>("inCapitals");
+        for (const QString &b : TestDesk::backends())
+            QTest::newRow(qPrintable(b)) << b << false;
+        if (TestDesk::backends().contains(QStringLiteral("postgres")))
+            QTest::newRow("postgres: name in capitals") << QStringLiteral("postgres") << true;
+    }
     void existingDatabaseNeedsNoDialog()
     {
         QFETCH(QString, backend);
+        QFETCH(bool, inCapitals);
         TestDesk desk(backend);
+        if (inCapitals)
+            appState().DataBaseName = appState().DataBaseName.toUpper();
         QVERIFY(EnsureDatabase(nullptr));
         QVERIFY(EnsureDatabase(nullptr));
         QVERIFY(desk.oper().modalWindows().isEmpty());
@@ -61,25 +72,35 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("dsn");
         QTest::addColumn<QString>("dataBase");
+        QTest::addColumn<QString>("driverSays");
+        // Both the data source and the server's master database fail: the driver manager names the cause.
         QTest::newRow("sqlite: data source that does not exist")
-            << QStringLiteral("sqlite") << QStringLiteral("NoSuchSource") << QStringLiteral("Frontgate");
+            << QStringLiteral("sqlite") << QStringLiteral("NoSuchSource") << QStringLiteral("Frontgate")
+            << QStringLiteral("Data source name not found");
         if (TestDesk::backends().contains(QStringLiteral("postgres")))
             QTest::newRow("postgres: database not on the server")
-                << QStringLiteral("postgres") << QString() << QStringLiteral("no_such_database");
+                << QStringLiteral("postgres") << QString() << QStringLiteral("no_such_database") << QString();
     }
     void failingCheckEndsTheProgram()
     {
         QFETCH(QString, backend);
         QFETCH(QString, dsn);
         QFETCH(QString, dataBase);
+        QFETCH(QString, driverSays);
         TestDesk desk(backend);
         if (!dsn.isEmpty())
             appState().DsnName = dsn;
         appState().DataBaseName = dataBase;
         QVERIFY(!EnsureDatabase(nullptr));
-        QCOMPARE(desk.oper().texts(),
-                 QStringList{QStringLiteral("\nError while stablishing connection to Database.\n")});
+        const QStringList texts = desk.oper().texts();
+        QCOMPARE(texts.value(0), QStringLiteral("\nError while stablishing connection to Database.\n"));
         QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Critical);
+        if (driverSays.isEmpty()) {
+            QCOMPARE(texts.size(), 1);
+        } else {
+            QCOMPARE(texts.size(), 2);
+            QVERIFY2(texts.at(1).contains(driverSays), qPrintable(texts.at(1)));
+        }
         QVERIFY(desk.oper().programEnded());
         QVERIFY(desk.oper().modalWindows().isEmpty());
     }

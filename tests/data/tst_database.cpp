@@ -82,6 +82,22 @@ private Q_SLOTS:
                  2);
     }
 
+    // Grids, searches and reports show one text for a date, whatever the database.
+    void datesReadBackAsDatesOnEveryDatabase_data() { TestDesk::addBackendRows(); }
+    void datesReadBackAsDatesOnEveryDatabase()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend);
+        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Ravi"));
+        ResultSet rs = desk.db().query(QStringLiteral("select * from tblvisitormaster"));
+        QCOMPARE(rs.value(QStringLiteral("ddate")).typeId(), int(QMetaType::QDate));
+        QCOMPARE(rs.value(QStringLiteral("intime")).typeId(), int(QMetaType::QDateTime));
+        QCOMPARE(rs.text(QStringLiteral("ddate")), QStringLiteral("12 Dec 2026"));
+        QCOMPARE(rs.text(QStringLiteral("intime")), QStringLiteral("12 Dec 2026 09:30:00"));
+        QVERIFY(rs.isNull(QStringLiteral("outtime")));
+        QCOMPARE(rs.text(QStringLiteral("vname")), QStringLiteral("Ravi"));
+    }
+
     void maxCounterOfEmptyDayIsNull_data() { TestDesk::addBackendRows(); }
     void maxCounterOfEmptyDayIsNull()
     {
@@ -302,21 +318,117 @@ private Q_SLOTS:
         QTEST(ValidTime(text), "valid");
     }
 
+    // Every statement the desk sends to SQL Server that no test server here can run, word for word. The
+    // device tables are created on the attached database itself, so its name never prefixes them.
+    void sqlServerStatementText_data()
+    {
+        QTest::addColumn<QString>("produced");
+        QTest::addColumn<QString>("expected");
+        const Dialect d(Dialect::SqlServer);
+        QTest::newRow("upgrade 1")
+            << d.upgradeStatements().value(0)
+            << QStringLiteral(
+                   "Alter Table tblVisitorMaster Add CompanyName nvarchar(100),MaterialDeclared nvarchar(100),VisitorType nvarchar(50),AccessCarNo nvarchar(50)");
+        QTest::newRow("upgrade 2") << d.upgradeStatements().value(1)
+                                   << QStringLiteral("Alter Table tblVisitorMaster Add ExpiryDate DateTime");
+        QTest::newRow("upgrade 3") << d.upgradeStatements().value(
+            2) << QStringLiteral("Create table tblCompany (CompanyCode char(3),CompanyName nvarchar(25))");
+        QTest::newRow("upgrade 4")
+            << d.upgradeStatements().value(3)
+            << QStringLiteral(
+                   "Alter Table VisitorTemp Add VisitorType nvarchar(50),AccessCarNo nvarchar(50),MaterialDeclared nvarchar(50)");
+        QTest::newRow("upgrade 5") << d.upgradeStatements().value(4)
+                                   << QStringLiteral("Alter Table VisitorTemp Add ExpiryDate DateTime");
+        QTest::newRow("upgrade 6") << d.upgradeStatements().value(5)
+                                   << QStringLiteral("Alter Table tblVisitorMaster Add EmployeeName nvarchar(100)");
+        QTest::newRow("upgrade 7") << d.upgradeStatements().value(6)
+                                   << QStringLiteral("Alter Table VisitorTemp Add EmployeeName nvarchar(100)");
+        QTest::newRow("upgrade 8") << d.upgradeStatements().value(7)
+                                   << QStringLiteral("Create table tblVisitorType (VisitorType nvarchar(25))");
+        QTest::newRow("upgrade 9") << d.upgradeStatements().value(
+            8) << QStringLiteral("Alter Table tblVisitorType alter column VisitorType nvarchar(100)");
+        QTest::newRow("upgrade 10") << d.upgradeStatements().value(
+            9) << QStringLiteral("Alter Table tblVisitorMaster alter column VisitorType nvarchar(100)");
+        QTest::newRow("upgrade 11") << d.upgradeStatements().value(10)
+                                    << QStringLiteral("Alter Table VisitorTemp alter column VisitorType nvarchar(100)");
+        QTest::newRow("upgrade 12") << d.upgradeStatements().value(11)
+                                    << QStringLiteral("Alter table VisitorTemp Add CompanyName Nvarchar(100)");
+        QTest::newRow("upgrade 13") << d.upgradeStatements().value(
+            12) << QStringLiteral("Alter table tblVisitorMaster Add IDType nvarchar(100), IDNO nvarchar(100)");
+        QTest::newRow("upgrade 14") << d.upgradeStatements().value(
+            13) << QStringLiteral("Alter table visitorTemp Add IDType nvarchar(100), IDNO nvarchar(100)");
+        QTest::newRow("upgrade 15") << d.upgradeStatements().value(
+            14) << QStringLiteral("Alter taBle visitortemp alter column MaterialDeclared nvarchar(100)");
+        QTest::newRow("upgrade 16")
+            << d.upgradeStatements().value(15)
+            << QStringLiteral(
+                   "Alter Table tblUser add Company char(1), Department char(1), VisitorType char(1), IsUser Char(1)");
+        QTest::newRow("upgrade 17")
+            << d.upgradeStatements().value(16)
+            << QStringLiteral(
+                   "Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'");
+        QTest::newRow("device table 1")
+            << d.deviceTableStatements().value(0)
+            << QStringLiteral(
+                   "CREATE TABLE [dbo].[tblZKBIOMaster] ( [ID] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Name] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [IP] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [PortNo] [int] NULL , [Pass] [int] NULL ) ON [PRIMARY]");
+        QTest::newRow("device table 2")
+            << d.deviceTableStatements().value(1)
+            << QStringLiteral(
+                   "CREATE TABLE [dbo].[tblZKFinger] ( [Machine] [int] NULL , [EnrollNo] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [UName] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Password] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Priv] [int] NULL , [templ] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [CardNumber] [nvarchar] (50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL , [Enabled] [int] NULL , [TZS] [int] NULL , [FingerNo] [int] NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]");
+        QTest::newRow("device table 3")
+            << d.deviceTableStatements().value(2)
+            << QStringLiteral(
+                   "CREATE TABLE [dbo].[tblBioFinger] ([EMachineNumber] [int] NULL , [EnrollNumber] [int] NULL , [FingerNumber] [int] NULL , [Privilige] [int] NULL , [Password] [int] NULL , [FPData] [ntext] COLLATE SQL_Latin1_General_CP1_CI_AS NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]");
+        QTest::newRow("device table 4") << d.deviceTableStatements().value(3)
+                                        << QStringLiteral("Alter Table [dbo].[TblEmployee] add ProxCardNo char(10)");
+        QTest::newRow("database check") << d.databaseExistsQuery()
+                                        << QStringLiteral("Select Name from sysDatabases where Name = ?");
+        QTest::newRow("master connection")
+            << Dialect::sqlServerMasterConnection(QStringLiteral("GATE-PC"), QStringLiteral("sa"), QStringLiteral("pw"))
+            << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd=pw;database=Master ");
+        QTest::newRow("attach") << Dialect::attachDatabaseStatement() << QStringLiteral("sp_attach_db ?, ?");
+        QTest::newRow("empty a table") << d.emptyTable(QStringLiteral("visitortemp"))
+                                       << QStringLiteral("truncate table visitortemp");
+    }
     void sqlServerStatementText()
     {
+        QFETCH(QString, produced);
+        QFETCH(QString, expected);
+        QCOMPARE(produced, expected);
+    }
+
+    void sqlServerLists()
+    {
         const Dialect d(Dialect::SqlServer);
+        QCOMPARE(d.upgradeStatements().size(), 17);
+        QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
         QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 9);
         QVERIFY(tables.first().contains(QLatin1String("vid nvarchar(12) collate Latin1_General_CI_AS primary key")));
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
-        QCOMPARE(d.emptyTable(QStringLiteral("visitortemp")), QStringLiteral("truncate table visitortemp"));
-        QCOMPARE(d.upgradeStatements().size(), 17);
-        QCOMPARE(d.upgradeStatements().at(14),
-                 QStringLiteral("Alter taBle visitortemp alter column MaterialDeclared nvarchar(100)"));
-        QCOMPARE(d.alreadyDoneFragments().size(), 3);
-        QCOMPARE(d.databaseExistsQuery(), QStringLiteral("Select Name from sysDatabases where Name = ?"));
         QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),
                  QStringLiteral("delete from visitortemp"));
+    }
+
+    void stepsAlreadyDone_data()
+    {
+        QTest::addColumn<QString>("serverText");
+        QTest::addColumn<bool>("upgradeStep");
+        QTest::addColumn<bool>("deviceTable");
+        QTest::newRow("table exists")
+            << "[Microsoft][SQL Server]There is already an object named 'tblCompany' in the database." << true << true;
+        QTest::newRow("column exists") << "Column names in each table must be unique. Column name 'ExpiryDate'" << true
+                                       << true;
+        QTest::newRow("primary key") << "Table 'tblUser' already has a primary key defined on it." << true << false;
+        QTest::newRow("capitals differ") << "there is already an object named 'x'" << false << false;
+        QTest::newRow("other failure") << "Invalid object name 'tblVisitorMaster'." << false << false;
+    }
+    void stepsAlreadyDone()
+    {
+        QFETCH(QString, serverText);
+        const Dialect d(Dialect::SqlServer);
+        QTEST(d.alreadyDone(serverText), "upgradeStep");
+        QTEST(d.deviceTableAlreadyDone(serverText), "deviceTable");
     }
 };
 

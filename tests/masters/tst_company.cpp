@@ -144,6 +144,23 @@ private Q_SLOTS:
         QCOMPARE(desk.count("select * from tblCompany where CompanyName = 'Frontgate Demo Works'"), 1);
     }
 
+    // The insert stores the trimmed code; the duplicate test must ask about that code, not the typed one.
+    void codeWithTrailingBlankMeetsTheStoredCode_data() { TestDesk::addBackendRows(); }
+    void codeWithTrailingBlankMeetsTheStoredCode()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        desk.db().execute("insert into tblCompany (CompanyCode, CompanyName) values ('02', 'Annex')");
+        CompanyMaster w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "txtdeptcode", "02 ");
+        type(&w, "txtdeptname", "Works");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Depatrment Code Already Exist"});
+        QCOMPARE(desk.count("select * from tblCompany"), 2);
+    }
+
     void cancelFromEveryMode_data()
     {
         QTest::addColumn<QString>("button");

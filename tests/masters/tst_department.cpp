@@ -220,6 +220,23 @@ private Q_SLOTS:
                  1);
     }
 
+    // The insert stores the trimmed code; the duplicate test must ask about that code, not the typed one.
+    void codeWithTrailingBlankMeetsTheStoredCode_data() { TestDesk::addBackendRows(); }
+    void codeWithTrailingBlankMeetsTheStoredCode()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        desk.db().execute("insert into tbldepartment (departmentcode, departmentname) values ('AC', 'Audit')");
+        DepartmentMaster w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "txtdeptcode", "AC ");
+        type(&w, "txtdeptname", "Stores");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Depatrment Code Already Exist"});
+        QCOMPARE(desk.count("select * from tbldepartment"), 5);
+    }
+
     void cancelFromEveryMode_data()
     {
         QTest::addColumn<QString>("button");
@@ -251,6 +268,43 @@ private Q_SLOTS:
     }
 
     void searchNarrowsTheGrid_data() { TestDesk::addBackendRows(); }
+    // Escape must never throw away what is being typed together with the window.
+    void escapeCancelsWhileTyping_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("windowStays");
+        QTest::newRow("new: cancels") << "CmdNew" << true;
+        QTest::newRow("edit: cancels") << "CmdEdit" << true;
+        QTest::newRow("delete: closes") << "CmdSearch" << false;
+        QTest::newRow("idle: closes") << "" << false;
+    }
+    void escapeCancelsWhileTyping()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, windowStays);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        DepartmentMaster w;
+        showActive(&w);
+        if (!button.isEmpty())
+            click(&w, qPrintable(button));
+        if (button == "CmdNew") {
+            type(&w, "txtdeptcode", "X1");
+            type(&w, "txtdeptname", "Typed");
+        } else if (button == "CmdEdit") {
+            pick(w, "ACC");
+            type(&w, "txtdeptname", " Typed");
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+        QCOMPARE(w.isVisible(), windowStays);
+        if (windowStays) {
+            verifyIdle(w);
+            QCOMPARE(text(&w, "txtdeptname"), QString());
+        }
+        QCOMPARE(desk.count("select * from tbldepartment"), 4);
+        QCOMPARE(desk.count("select * from tbldepartment where departmentname = 'Accounts'"), 1);
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
     void searchNarrowsTheGrid()
     {
         QFETCH(QString, backend);

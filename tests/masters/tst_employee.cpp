@@ -188,6 +188,18 @@ private Q_SLOTS:
                                << "Accounts"
                                << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information)
                                << "CmdSave";
+            row("paycode exists, typed with a trailing blank")
+                << "CmdNew"
+                << "E001 "
+                << "Nina"
+                << "Accounts"
+                << " Employee Code or Name already Exist E001 or Asha Menon  " << int(Icon::Information) << "CmdSave";
+            row("name exists, typed with a trailing blank")
+                << "CmdNew"
+                << "E010"
+                << "Rahul Verma "
+                << "Accounts"
+                << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information) << "CmdSave";
             row("unknown department") << "CmdNew"
                                       << "E010"
                                       << "Nina"

@@ -184,6 +184,11 @@ private Q_SLOTS:
                                           << "ADMIN"
                                           << "pw"
                                           << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
+            row("new with existing name and a trailing blank")
+                << "CmdNew"
+                << "Admin "
+                << "pw"
+                << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
             row("edit before picking") << "CmdEdit"
                                        << ""
                                        << ""
@@ -272,6 +277,47 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin'"), 0);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
+    }
+
+    // Names longer than can be typed come from older databases and other tools: Edit and Delete act
+    // on the picked user, never on a name cut to the box's length.
+    void longStoredNameIsActedOnWhole_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("button");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": edit")) << b << "CmdEdit";
+            QTest::newRow(qPrintable(b + ": delete")) << b << "CmdSearch";
+        }
+    }
+    void longStoredNameIsActedOnWhole()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, button);
+        TestDesk desk(backend, true);
+        addUser(desk, "ReceptionDesk1", "old", "YYYYYYYYY");
+        UserMaster w;
+        showActive(&w);
+        click(&w, qPrintable(button));
+        pick(w, "ReceptionDesk1");
+        QCOMPARE(text(&w, "TxtPaycode"), QStringLiteral("ReceptionDesk1"));
+        if (button == "CmdEdit") {
+            erase(&w, "txtEname");
+            type(&w, "txtEname", "new");
+            click(&w, "CmdSave");
+            QCOMPARE(desk.count("select * from tblUser where User_R = 'ReceptionDesk1' and Pass = 'new'"), 1);
+            QCOMPARE(desk.count("select * from tblUser"), 2);
+        } else {
+            desk.oper().queueAnswer(Operator::Answer::Yes);
+            click(&w, "CmdSave");
+            QCOMPARE(desk.oper().lastText(), QStringLiteral(" Are You Sure To Delete USER .:- ReceptionDesk1"));
+            QCOMPARE(desk.count("select * from tblUser where User_R = 'ReceptionDesk1'"), 0);
+            QCOMPARE(desk.count("select * from tblUser"), 1);
+        }
+        QCOMPARE(desk.count("select * from tblUser where User_R = 'ReceptionD'"), 0);
+        // A new name is again limited to what the box takes.
+        click(&w, "CmdNew");
+        QCOMPARE(child<QLineEdit>(&w, "TxtPaycode")->maxLength(), 10);
     }
 
     void cancelFromEveryMode_data()
