@@ -1,5 +1,7 @@
 #include "ProgramSetup.h"
+#include "QtCamera.h"
 #include "Startup.h"
+#include "WidgetOperator.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -28,6 +30,9 @@ int main(int argc, char *argv[])
             return prepareDemo(argc, argv);
     }
     QApplication app(argc, argv);
+    WidgetOperator atTheDesk;
+    atTheDesk.setCamera(std::make_unique<QtCamera>());
+    setOperator(&atTheDesk);
     const RunningDesk desk = Main();
     if (!desk.mainWindow)
         return 0;

@@ -7,7 +7,9 @@
 #include "DeskIcons.h"
 #include "DeskQueries.h"
 #include "EmployeeMaster.h"
+#include "ReportDialog.h"
 #include "UserMaster.h"
+#include "VisitorEntryDialog.h"
 #include "VisitorTypeDialog.h"
 
 #include <QApplication>
@@ -312,6 +314,7 @@ void MainWindow::openVisitorEntry()
     const auto hidePleaseWait = qScopeGuard([this] { lblVisitor->hide(); });
     if (!requireRows(&DeskQueries::anyEmployee, kNoEmployee))
         return;
+    openModeless(m_visitorEntry);
 }
 
 void MainWindow::openVisitorOut()
@@ -320,6 +323,7 @@ void MainWindow::openVisitorOut()
 
 void MainWindow::openReport()
 {
+    openModal<ReportDialog>();
 }
 
 void MainWindow::openChangePassword()

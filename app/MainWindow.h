@@ -12,6 +12,7 @@ class DepartmentMaster;
 class DeskQueries;
 class EmployeeMaster;
 class QLabel;
+class VisitorEntryDialog;
 class QToolButton;
 
 // The main window: an icon bar along the left edge opens the working windows, governed by
@@ -35,7 +36,7 @@ public:
     void openCompanyMaster();     // CompanyMaster, modal
     void openDepartmentMaster();  // DepartmentMaster, not modal
     void openVisitorTypeMaster(); // VisitorTypeDialog, modal
-    void openVisitorEntry();      // the visitor entry window, not modal, when employees exist
+    void openVisitorEntry();      // VisitorEntryDialog, not modal, when employees exist
     void openVisitorOut();        // the out-entry window, modal
     void openReport();            // the report window, modal
     void openChangePassword();    // ChangePasswordDialog, modal
@@ -79,6 +80,7 @@ private:
 
     QPointer<DepartmentMaster> m_departmentMaster;
     QPointer<EmployeeMaster> m_employeeMaster;
+    QPointer<VisitorEntryDialog> m_visitorEntry;
     QWidget *bar = nullptr;
     QToolButton *PicCompany = nullptr;
     QLabel *lblCompany = nullptr;

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ProgramFolder.h"
+#include "ReportEngine.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -27,6 +28,9 @@ QString prepareDemoFolder()
         // Empty data source: the embedded database; login type 0: Server.
         file.write(QStringLiteral("\r\n\r\n\r\n\r\n%1\r\n0\r\n").arg(defaultDataBaseName()).toLatin1());
     }
+    QString failure;
+    if (!installPassLayout(home.filePath(QStringLiteral("Report/visitorpass.rpt")), failure))
+        return failure;
     const QString database = embeddedDatabasePath(defaultDataBaseName());
     if (!QFile::exists(database)) {
         try {

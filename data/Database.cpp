@@ -167,7 +167,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values)
     return q;
 }
 
-ResultSet Database::query(const QString &sql, const QVariantList &values)
+ResultSet Database::query(const QString &sql, const QVariantList &values, int maxRows)
 {
     QSqlQuery q = run(sql, values);
     const QSqlRecord record = q.record();
@@ -181,7 +181,7 @@ ResultSet Database::query(const QString &sql, const QVariantList &values)
                                                           : QMetaType::UnknownType);
     }
     QVector<QVector<QVariant>> rows;
-    while (q.next()) {
+    while ((maxRows <= 0 || rows.size() < maxRows) && q.next()) {
         QVector<QVariant> row;
         row.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)

@@ -43,8 +43,9 @@ public:
     QString connectionName() const { return m_name; }
     QSqlDatabase handle() const;
 
-    // Runs a query and fetches every row. Throws DbError.
-    ResultSet query(const QString &sql, const QVariantList &values = {});
+    // Runs a query and fetches every row, or the first maxRows rows when maxRows is above 0 (a list
+    // that shows what the operator's typing finds needs no more). Throws DbError.
+    ResultSet query(const QString &sql, const QVariantList &values = {}, int maxRows = 0);
 
     // Runs a statement that returns no rows; gives the number of rows it touched. Throws DbError.
     int execute(const QString &sql, const QVariantList &values = {});

@@ -196,6 +196,11 @@ QStringList Dialect::createBaseTables() const
     return statements;
 }
 
+QString Dialect::emptyCounter() const
+{
+    return m_kind == PostgreSQL ? QStringLiteral("null") : QStringLiteral("''");
+}
+
 QString Dialect::emptyTable(const QString &table) const
 {
     // SQLite has no truncate; its delete without a condition is optimised the same way.

@@ -21,6 +21,10 @@ public:
     // (QDateTime); UnknownType for every other name. The embedded database stores both as text.
     static QMetaType::Type dateTypeOfColumn(const QString &column);
 
+    // What a statement copies into the counter of visitortemp where it has none: an empty text
+    // where the server turns it into a number, null where it refuses it.
+    QString emptyCounter() const;
+
     // Empties a scratch table.
     QString emptyTable(const QString &table) const;
 

@@ -16,6 +16,12 @@ QString programPath(const QString &relative)
     return QDir(programFolder()).filePath(relative);
 }
 
+QString sharedImageFolder()
+{
+    const QString shared = qEnvironmentVariable("FRONTGATE_SHARED_IMAGES");
+    return shared.isEmpty() ? programPath(QStringLiteral("VisitorsImage")) : QDir(shared).absolutePath();
+}
+
 QString embeddedDatabasePath(const QString &dataBaseName)
 {
     return programPath(QStringLiteral("DataBase/") + dataBaseName.trimmed() + QStringLiteral(".sqlite"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Camera;
 class DbError;
 class QDialog;
 class QWidget;
@@ -26,6 +27,12 @@ public:
 
     // Shows a file-open dialog; an empty result means the operator cancelled.
     virtual QString pickFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter) = 0;
+
+    // The camera at the desk.
+    virtual Camera &camera() = 0;
+
+    // Opens a file in the program the system gives its kind (a workbook in the spreadsheet program).
+    virtual void openDocument(const QString &path) = 0;
 
     // Ends the program at once. The caller returns right after: in tests the process goes on.
     virtual void endProgram(int exitCode) = 0;

@@ -1,6 +1,7 @@
 #include "ScriptedOperator.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QTimer>
 
 QStringList ScriptedOperator::texts() const
@@ -18,6 +19,8 @@ void ScriptedOperator::clear()
     m_modalHandlers.clear();
     m_files.clear();
     m_modalWindows.clear();
+    m_documents.clear();
+    m_camera = ScriptedCamera();
     m_unanswered = 0;
     m_ended = false;
     m_exitCode = 0;
@@ -41,8 +44,26 @@ int ScriptedOperator::runModal(QDialog *dialog)
     if (m_modalHandlers.isEmpty())
         return QDialog::Rejected;
     auto handler = m_modalHandlers.dequeue();
+    // The handler may close the window before any loop of exec() runs (showing a window can
+    // deliver the queued call), which would leave exec() waiting for ever: the loop here waits
+    // only while the window is open.
+    bool finished = false;
+    int result = QDialog::Rejected;
+    QEventLoop loop;
+    QObject::connect(dialog, &QDialog::finished, &loop, [&](int code) {
+        finished = true;
+        result = code;
+        loop.quit();
+    });
+    const bool wasShowModal = dialog->testAttribute(Qt::WA_ShowModal);
+    dialog->setAttribute(Qt::WA_ShowModal, true);
+    dialog->setResult(0);
     QTimer::singleShot(0, dialog, [dialog, handler] { handler(dialog); });
-    return dialog->exec();
+    dialog->show();
+    if (!finished)
+        loop.exec(QEventLoop::DialogExec);
+    dialog->setAttribute(Qt::WA_ShowModal, wasShowModal);
+    return result;
 }
 
 QString ScriptedOperator::pickFile(QWidget *, const QString &, const QString &, const QString &)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Camera.h"
 #include "Operator.h"
 
 #include <QList>
@@ -34,6 +35,7 @@ public:
     QStringList texts() const;
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     const QStringList &modalWindows() const { return m_modalWindows; }
+    const QStringList &openedDocuments() const { return m_documents; }
     int unansweredQuestions() const { return m_unanswered; }
     bool programEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
@@ -42,6 +44,9 @@ public:
     Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons) override;
     int runModal(QDialog *dialog) override;
     QString pickFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter) override;
+    void openDocument(const QString &path) override { m_documents << path; }
+    Camera &camera() override { return m_camera; }
+    ScriptedCamera &scriptedCamera() { return m_camera; }
     void endProgram(int exitCode) override;
 
 private:
@@ -50,6 +55,8 @@ private:
     QQueue<std::function<void(QDialog *)>> m_modalHandlers;
     QQueue<QString> m_files;
     QStringList m_modalWindows;
+    QStringList m_documents;
+    ScriptedCamera m_camera;
     int m_unanswered = 0;
     bool m_ended = false;
     int m_exitCode = 0;

@@ -1,9 +1,11 @@
 #include "WidgetOperator.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 #include <cstdlib>
 
 Operator::Answer WidgetOperator::message(QWidget *parent, const QString &text, Icon icon, Buttons buttons)
@@ -36,6 +38,18 @@ int WidgetOperator::runModal(QDialog *dialog)
 QString WidgetOperator::pickFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+Camera &WidgetOperator::camera()
+{
+    if (!m_camera)
+        m_camera = std::make_unique<NoCamera>();
+    return *m_camera;
+}
+
+void WidgetOperator::openDocument(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void WidgetOperator::endProgram(int exitCode)

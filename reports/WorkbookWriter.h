@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// The look of a cell of a workbook.
+struct WorkbookStyle
+{
+    int pointSize = 10;
+    bool bold = false;
+    bool centred = false;
+    bool operator==(const WorkbookStyle &) const = default;
+};
+
+// Writes a genuine Excel 97-2003 workbook (BIFF8 inside an OLE2 compound file): the format that
+// a spreadsheet program expects behind the name "Report.xls", opened without a format warning.
+// Cells hold text or numbers; each cell may be bold, of its own font size and centred.
+class WorkbookWriter
+{
+public:
+    using Style = WorkbookStyle;
+
+    // Rows a BIFF8 sheet holds.
+    static constexpr int MaxRows = 65536;
+    static constexpr int MaxColumns = 256;
+
+    // Adds a sheet at the end and gives its index. Names are at most 31 characters, unique.
+    int addSheet(const QString &name);
+
+    // Zero-based row and column. A text value is stored as text (never turned into a number or a
+    // date), a number (int or double) as a number; a null or empty value leaves the cell empty.
+    void setCell(int sheet, int row, int column, const QVariant &value, const Style &style = {});
+
+    // Width of a column in characters of the default font.
+    void setColumnWidth(int sheet, int column, int characters);
+
+    // Writes the whole workbook to a new file beside path, then puts it in place: a failed write
+    // leaves any previous file as it was. False with the reason in error when it could not be written.
+    bool save(const QString &path, QString *error = nullptr) const;
+
+private:
+    struct Cell
+    {
+        int row;
+        int column;
+        QVariant value;
+        int style;
+    };
+    struct Sheet
+    {
+        QString name;
+        QList<Cell> cells;
+        QList<QPair<int, int>> widths; // column, characters
+    };
+    int styleIndex(const Style &style);
+    // The first misuse by the caller (a row past MaxRows, an unknown sheet, ...); save() reports it.
+    void rememberError(const QString &error);
+    // The BIFF8 records of the whole workbook: globals, then each sheet.
+    QByteArray workbookStream() const;
+
+    QList<Sheet> m_sheets;
+    QList<Style> m_styles{Style{}};
+    QString m_error;
+};

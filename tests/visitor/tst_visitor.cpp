@@ -1,0 +1,610 @@
+#include "AppState.h"
+#include "ProgramFolder.h"
+#include "ReportEngine.h"
+#include "TestDesk.h"
+#include "VisitorEntryDialog.h"
+#include "WindowDriver.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace drive;
+using Icon = Operator::Icon;
+using Answer = Operator::Answer;
+
+namespace {
+const QString kAskPrint = QStringLiteral("Do You Want To Take Print This ID...");
+
+QString idOf(const QDate &day, int counter)
+{
+    return QStringLiteral("V") + day.toString(QStringLiteral("ddMMyy")) + QString::number(counter);
+}
+} // namespace
+
+class TestVisitor : public QObject
+{
+    Q_OBJECT
+
+    // A visit stored earlier, with its photo file.
+    static void addVisit(TestDesk &desk, const QString &vid, const QDate &day, const QString &name,
+                         const QString &phone = QStringLiteral("9800000001"),
+                         const QString &dept = QStringLiteral("ACC"))
+    {
+        desk.db().execute(
+            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
+                           "phoneno, extno, floor, intime, purpose, remarks, path, CompanyName, MaterialDeclared, "
+                           "VisitorType, AccessCarNo, ExpiryDate, EmployeeName, IDType, IDNO) values (?, ?, ?, ' ', ?, "
+                           "'', ?, 'Pune', ?, '', 'First Floor', ?, 'Personal', 'Came before', '', 'Acme', 'Bag', "
+                           "'Vendor', 'AC-1', ?, 'Rahul Verma', 'Select ID Type', '')"),
+            {vid, day, vid.mid(7).toInt(), dept, name, phone, QDateTime(day, QTime(10, 15)),
+             QDateTime(day, QTime(18, 0))});
+        QImage photo(64, 80, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        QVERIFY(photo.save(VisitorEntryDialog::photoPath(vid), "JPG"));
+    }
+
+    static void typeTime(QWidget *w, const char *box, const QString &digits)
+    {
+        auto *time = child<QLineEdit>(w, box);
+        time->setFocus();
+        time->selectAll();
+        QTest::keyClick(time, Qt::Key_Delete);
+        time->home(false);
+        QTest::keyClicks(time, digits);
+    }
+
+    // New, then what an operator types for a first-time visitor, photo included.
+    static void typeNewVisit(VisitorEntryDialog &w, bool withPhoto = true)
+    {
+        click(&w, "CmdNew");
+        type(&w, "txtemp", "Rahul Verma");
+        type(&w, "txtdept", "Accounts");
+        QTest::keyClick(child<QLineEdit>(&w, "txtdept"), Qt::Key_Return);
+        type(&w, "txtvname", "Priya Nair");
+        type(&w, "txtCompanyName", "Acme & Sons");
+        type(&w, "txtvAddress", "12 Hill Road");
+        type(&w, "txtvphone", "9811111111");
+        typeTime(&w, "txtvintime", "0930");
+        child<QComboBox>(&w, "cbovpurpose")->setCurrentIndex(1);
+        type(&w, "txtAccessCardNo", "AC-7");
+        type(&w, "txtMaterialDeclare", "Laptop");
+        child<QComboBox>(&w, "txtVisitorType")->setCurrentText(QStringLiteral("Vendor"));
+        type(&w, "txtvremarks", "Audit");
+        if (withPhoto)
+            click(&w, "cmdCapture");
+    }
+
+    // The visit picked in the search window by the visitor's name.
+    static void pickInSearch(ScriptedOperator &oper, const QString &name)
+    {
+        oper.queueModal([name](QDialog *search) {
+            QTest::keyClicks(child<QLineEdit>(search, "txtsearch"), name);
+            auto *grid = child<QTableView>(search, "DataGrdUser");
+            QTRY_VERIFY(grid->model()->rowCount() > 0);
+            const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            if (search->isVisible())
+                search->reject();
+        });
+    }
+
+    static void verifyIdle(VisitorEntryDialog &w)
+    {
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::Idle);
+        QVERIFY(!child<QLineEdit>(&w, "txtvname")->isEnabled());
+        QCOMPARE(text(&w, "txtvid"), QString());
+        QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
+        QVERIFY(child<QPushButton>(&w, "CmdNew")->isEnabled());
+        QVERIFY(child<QLabel>(&w, "img1")->pixmap().isNull());
+    }
+
+private Q_SLOTS:
+    void windowAsOpened()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        appState().CompName = QStringLiteral("Frontgate Demo Works");
+        VisitorEntryDialog w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Visitor Management System"));
+        QCOMPARE(child<QTabWidget>(&w, "SSTab1")->tabText(0), QStringLiteral("Frontgate Demo Works"));
+        auto *types = child<QComboBox>(&w, "txtVisitorType");
+        QCOMPARE(types->itemText(0), QStringLiteral("Select Visitor Type"));
+        QCOMPARE(types->count(), 5);
+        QCOMPARE(child<QComboBox>(&w, "cmbIDType")->count(), 7);
+        QCOMPARE(child<QComboBox>(&w, "cbofloor")->count(), 10);
+        QCOMPARE(child<QComboBox>(&w, "cbovpurpose")->currentText(), QStringLiteral("Official"));
+        QCOMPARE(child<QDateEdit>(&w, "dtpdate")->date(), QDate::currentDate());
+        for (const char *name : {"txtemp", "txtdept", "txtvname", "txtvintime"})
+            QVERIFY2(!child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
+        for (const auto &[name, length] : {std::pair{"txtemp", 25},
+                                           {"txtdept", 30},
+                                           {"txtvid", 12},
+                                           {"txtvname", 25},
+                                           {"txtCompanyName", 100},
+                                           {"txtvAddress", 50},
+                                           {"txtvphone", 10},
+                                           {"txtMaterialDeclare", 150},
+                                           {"txtvremarks", 150},
+                                           {"txtAccessCardNo", 50}})
+            QCOMPARE(child<QLineEdit>(&w, name)->maxLength(), length);
+    }
+
+    void newVisitIsStoredWhole_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<bool>("print");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": no pass")) << b << false;
+            QTest::newRow(qPrintable(b + ": pass")) << b << true;
+        }
+    }
+    void newVisitIsStoredWhole()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, print);
+        TestDesk desk(backend, true);
+        QString error;
+        QVERIFY(installPassLayout(programPath(QStringLiteral("Report/visitorpass.rpt")), error));
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        const QString vid = idOf(QDate::currentDate(), 1);
+        QCOMPARE(text(&w, "txtvid"), vid);
+        desk.oper().queueAnswer(print ? Answer::Yes : Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        QCOMPARE(last(desk.oper()).icon, Icon::None);
+        QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
+        verifyIdle(w);
+
+        ResultSet v = desk.db().query(QStringLiteral("select * from tblvisitormaster"));
+        QCOMPARE(v.recordCount(), 1);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(v.text("vid"), vid);
+        QCOMPARE(v.date("ddate"), today);
+        QCOMPARE(v.value("cvid").toInt(), 1);
+        QCOMPARE(v.text("company"), QStringLiteral(" "));
+        QCOMPARE(v.text("Dept"), QStringLiteral("ACC"));
+        QCOMPARE(v.text("paycode"), QString());
+        QCOMPARE(v.text("vname"), QStringLiteral("Priya Nair"));
+        QCOMPARE(v.text("vaddress"), QStringLiteral("12 Hill Road"));
+        QCOMPARE(v.text("phoneno"), QStringLiteral("9811111111"));
+        QCOMPARE(v.text("floor"), QStringLiteral("First Floor"));
+        QCOMPARE(v.dateTime("intime"), QDateTime(today, QTime(9, 30)));
+        QVERIFY(v.isNull("outtime"));
+        QCOMPARE(v.text("purpose"), QStringLiteral("Personal"));
+        QCOMPARE(v.text("remarks"), QStringLiteral("Audit"));
+        QCOMPARE(v.text("path"), QStringLiteral("s:\\VisitorsImage\\") + vid);
+        QCOMPARE(v.text("CompanyName"), QStringLiteral("Acme & Sons"));
+        QCOMPARE(v.text("MaterialDeclared"), QStringLiteral("Laptop"));
+        QCOMPARE(v.text("VisitorType"), QStringLiteral("Vendor"));
+        QCOMPARE(v.text("AccessCarNo"), QStringLiteral("AC-7"));
+        QVERIFY(v.dateTime("ExpiryDate").isValid());
+        QCOMPARE(v.text("EmployeeName"), QStringLiteral("Rahul Verma"));
+        QCOMPARE(v.text("IDType"), QStringLiteral("Select ID Type"));
+        QVERIFY(QFile::exists(VisitorEntryDialog::photoPath(vid)));
+
+        ResultSet pass = desk.db().query(QStringLiteral("select * from visitortemp"));
+        QCOMPARE(pass.recordCount(), 1);
+        QCOMPARE(pass.text("Dept"), QStringLiteral("Accounts"));
+        QCOMPARE(pass.text("vname"), QStringLiteral("Priya Nair"));
+        if (print) {
+            QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("rptPreview")});
+            ResultSet img = desk.db().query(QStringLiteral("select * from visitorimg"));
+            QCOMPARE(img.recordCount(), 1);
+            QCOMPARE(img.text("Vid"), vid);
+            QVERIFY(!QImage::fromData(img.bytes("Image")).isNull());
+        } else {
+            QVERIFY(desk.oper().modalWindows().isEmpty());
+            QCOMPARE(desk.count(QStringLiteral("select * from visitorimg")), 0);
+        }
+    }
+
+    // Each check refuses alone, with its message, icon and focus, and stores nothing.
+    void checksOfANewVisit_data()
+    {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("focus");
+        const QString badTime = QStringLiteral("Enter The Correct Time Format");
+        QTest::newRow("no employee") << "txtemp"
+                                     << "Enter The Name of That Person To Whome You want To Meet..."
+                                     << int(Icon::Information) << "txtemp";
+        QTest::newRow("no department") << "txtdept"
+                                       << "Enter Department of Contact Person.... " << int(Icon::Critical) << "txtdept";
+        QTest::newRow("no visitor name") << "txtvname"
+                                         << "Enter The visitor Name..." << int(Icon::Information) << "txtvname";
+        QTest::newRow("in time 25:70") << "in 2570" << badTime << int(Icon::Information) << "txtvintime";
+        QTest::newRow("in time half typed") << "in 1" << badTime << int(Icon::Information) << "txtvintime";
+        QTest::newRow("out time 24:00") << "out 2400" << badTime << int(Icon::Information) << "txtvouttime";
+        QTest::newRow("in time blank") << "in "
+                                       << "Please Enter The InTime.... " << int(Icon::Critical) << "txtvintime";
+        QTest::newRow("no photo") << "photo"
+                                  << " You Have Not Captured Any Picture. Record can not save without Photo"
+                                  << int(Icon::None) << "CmdSave";
+        QTest::newRow("unknown department")
+            << "department Stores"
+            << "Even Department or Employee Name Not Exist in Employee and Department Table" << int(Icon::Information)
+            << "CmdSave";
+        QTest::newRow("ID taken by another desk") << "taken"
+                                                  << "Same ID Exist in Database Check Your System Date of Other Setting"
+                                                  << int(Icon::Information) << "CmdSave";
+    }
+    void checksOfANewVisit()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, focus);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w, spoil != QLatin1String("photo"));
+        if (spoil.startsWith(QLatin1String("txt")))
+            erase(&w, qPrintable(spoil));
+        else if (spoil.startsWith(QLatin1String("in ")))
+            typeTime(&w, "txtvintime", spoil.mid(3));
+        else if (spoil.startsWith(QLatin1String("out ")))
+            typeTime(&w, "txtvouttime", spoil.mid(4));
+        else if (spoil.startsWith(QLatin1String("department "))) {
+            erase(&w, "txtdept");
+            type(&w, "txtdept", spoil.mid(11));
+        } else if (spoil == QLatin1String("taken")) {
+            addVisit(desk, text(&w, "txtvid"), QDate::currentDate(), QStringLiteral("Other desk"));
+        }
+        const int stored = desk.count(QStringLiteral("select * from tblvisitormaster"));
+        child<QPushButton>(&w, "CmdSave")->setFocus();
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(int(last(desk.oper()).icon), icon);
+        QCOMPARE(focusName(), focus);
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), stored);
+        QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
+    }
+
+    void visitorIdsOfADay()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate today = QDate::currentDate();
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        QCOMPARE(text(&w, "txtvid"), idOf(today, 1));
+        click(&w, "CmdCancel");
+
+        // Other days do not count; the counter, not the number of visits, decides.
+        addVisit(desk, idOf(today.addDays(-1), 50), today.addDays(-1), QStringLiteral("Yesterday"));
+        addVisit(desk, idOf(today, 9), today, QStringLiteral("Ninth"));
+        click(&w, "CmdNew");
+        QCOMPARE(text(&w, "txtvid"), idOf(today, 10));
+        click(&w, "CmdCancel");
+
+        desk.db().execute(QStringLiteral("update tblvisitormaster set cvid = 32767 where vid = ?"), {idOf(today, 9)});
+        click(&w, "CmdNew");
+        QCOMPARE(desk.oper().texts().size(), 1);
+        QVERIFY2(desk.oper().lastText().startsWith(QLatin1String("No more visits can be recorded for ")),
+                 qPrintable(desk.oper().lastText()));
+        verifyIdle(w);
+    }
+
+    void changedVisitDate_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("employeeLeftOut");
+        QTest::newRow("No keeps everything") << false << false;
+        QTest::newRow("Yes takes an ID of that day") << true << false;
+        QTest::newRow("Yes still runs the checks") << true << true;
+    }
+    void changedVisitDate()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(bool, employeeLeftOut);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        addVisit(desk, idOf(yesterday, 4), yesterday, QStringLiteral("Earlier"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        if (employeeLeftOut)
+            erase(&w, "txtemp");
+        const QString firstId = text(&w, "txtvid");
+        child<QDateEdit>(&w, "dtpdate")->setDate(yesterday);
+        desk.oper().queueAnswer(confirm ? Answer::Yes : Answer::No);
+        desk.oper().queueAnswer(Answer::No); // the print question
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts().value(0),
+                 QStringLiteral("You Have Changed date of Visit So Visitor Id Will Change Now According To Date, Are "
+                                "You Sure"));
+        QCOMPARE(desk.oper().shown().first().icon, Icon::Information);
+        if (!confirm) {
+            QCOMPARE(desk.oper().texts().size(), 1);
+            QCOMPARE(text(&w, "txtvid"), firstId);
+            QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 1);
+        } else if (employeeLeftOut) {
+            QCOMPARE(desk.oper().texts().value(1),
+                     QStringLiteral("Enter The Name of That Person To Whome You want To Meet..."));
+            QCOMPARE(text(&w, "txtvid"), idOf(yesterday, 5));
+            QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 1);
+        } else {
+            QCOMPARE(desk.oper().texts().value(1), kAskPrint);
+            ResultSet v =
+                desk.db().query(QStringLiteral("select * from tblvisitormaster where vid = ?"), {idOf(yesterday, 5)});
+            QCOMPARE(v.recordCount(), 1);
+            QCOMPARE(v.date("ddate"), yesterday);
+            // The in time is of the visit's day.
+            QCOMPARE(v.dateTime("intime"), QDateTime(yesterday, QTime(9, 30)));
+        }
+    }
+
+    void departmentLookUp_data() { TestDesk::addBackendRows(); }
+    void departmentLookUp()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        auto *list = child<QListWidget>(&w, "lstdept");
+        const auto shown = [list] {
+            QStringList names;
+            for (int i = 0; i < list->count(); ++i)
+                names << list->item(i)->text();
+            names.sort();
+            return names;
+        };
+        type(&w, "txtdept", "Acc");
+        QVERIFY(list->isVisible());
+        QCOMPARE(shown(), QStringList{QStringLiteral("Accounts")});
+        child<QComboBox>(&w, "cbofloor")->setCurrentIndex(3);
+        child<QLineEdit>(&w, "txtextention")->setText(QStringLiteral("12"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(text(&w, "txtdept"), QStringLiteral("Accounts"));
+        QCOMPARE(child<QComboBox>(&w, "cbofloor")->currentText(), QStringLiteral("First Floor"));
+        QCOMPARE(text(&w, "txtextention"), QString());
+        QVERIFY(!list->isVisible());
+
+        erase(&w, "txtdept");
+        QCOMPARE(shown().size(), 4); // a cleared box lists every department
+        type(&w, "txtdept", "Zz");
+        QVERIFY(!list->isVisible());
+        QCOMPARE(text(&w, "txtdept"), QStringLiteral("Zz"));
+    }
+
+    void returningVisitorLookUp_data() { TestDesk::addBackendRows(); }
+    void returningVisitorLookUp()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate day = QDate::currentDate().addDays(-3);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000001"));
+        addVisit(desk, idOf(day, 2), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000002"));
+        addVisit(desk, idOf(day, 3), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000002"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        auto *list = child<QListWidget>(&w, "lstvname");
+        type(&w, "txtvname", "Ravi");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 2); // one entry for each mobile number
+        const QRect second = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        const QString phone = text(&w, "txtvphone");
+        QVERIFY(phone == QLatin1String("9800000001") || phone == QLatin1String("9800000002"));
+        QCOMPARE(text(&w, "txtvAddress"), QStringLiteral("Pune"));
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi")); // a click does not choose yet
+        QVERIFY(list->isVisible());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
+        QVERIFY(!list->isVisible());
+        QCOMPARE(text(&w, "txtvphone"), phone);
+
+        // A first-time visitor finds nothing and keeps what was typed.
+        erase(&w, "txtvname");
+        type(&w, "txtvname", "Nobody");
+        QVERIFY(!list->isVisible());
+        QCOMPARE(text(&w, "txtvphone"), phone);
+    }
+
+    void defaulterWarning_data()
+    {
+        QTest::addColumn<bool>("letIn");
+        QTest::newRow("No refuses the visit") << false;
+        QTest::newRow("Yes lets the visitor in") << true;
+    }
+    void defaulterWarning()
+    {
+        QFETCH(bool, letIn);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate day = QDate::currentDate().addDays(-10);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Priya Nair"));
+        desk.db().execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, 'Y', ?)"),
+                          {idOf(day, 1), QStringLiteral("Left without returning the card")});
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        desk.oper().queueAnswer(letIn ? Answer::Yes : Answer::No);
+        desk.oper().queueAnswer(Answer::No); // the print question
+        click(&w, "CmdSave");
+        QStringList expected{QStringLiteral(" Visitor May Be Defaulter"),
+                             QStringLiteral("Are You Sure You Want to  Permission for Visit")};
+        if (letIn)
+            expected << kAskPrint;
+        QCOMPARE(desk.oper().texts(), expected);
+        QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("frmDefaulterView")});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), letIn ? 2 : 1);
+        QCOMPARE(w.Mode, letIn ? VisitorEntryDialog::WindowMode::Idle : VisitorEntryDialog::WindowMode::New);
+    }
+
+    void editOfAVisit_data() { TestDesk::addBackendRows(); }
+    void editOfAVisit()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate day = QDate::currentDate().addDays(-2);
+        const QString vid = idOf(day, 3);
+        addVisit(desk, vid, day, QStringLiteral("Ravi Kumar"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Rav"));
+        click(&w, "CmdEdit");
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::Edit);
+        QCOMPARE(text(&w, "txtvid"), vid);
+        QCOMPARE(text(&w, "txtdept"), QStringLiteral("Accounts"));
+        QCOMPARE(text(&w, "txtvintime"), QStringLiteral("10:15"));
+        QCOMPARE(text(&w, "txtvouttime"), QStringLiteral(":")); // still inside
+        QCOMPARE(child<QComboBox>(&w, "cbovpurpose")->currentText(), QStringLiteral("Personal"));
+        QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull());
+        QVERIFY(!child<QListWidget>(&w, "lstdept")->isVisible());
+        QVERIFY(!child<QListWidget>(&w, "lstvname")->isVisible());
+        erase(&w, "txtvremarks");
+        type(&w, "txtvremarks", "Came back for the audit");
+        typeTime(&w, "txtvintime", "1045");
+        typeTime(&w, "txtvouttime", "1130"); // a visit still inside is not let out by an edit
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        verifyIdle(w);
+        ResultSet v = desk.db().query(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid});
+        QCOMPARE(v.text("remarks"), QStringLiteral("Came back for the audit"));
+        QCOMPARE(v.dateTime("intime"), QDateTime(day, QTime(10, 45)));
+        QVERIFY(v.isNull("outtime"));
+        QCOMPARE(v.date("ddate"), day);
+        QCOMPARE(v.text("Dept"), QStringLiteral("ACC"));
+        QCOMPARE(v.text("paycode"), QStringLiteral("E002")); // Rahul Verma of the employee master
+    }
+
+    void editOfAVisitWithoutItsPhotoClosesTheWindow()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate day = QDate::currentDate().addDays(-2);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"));
+        QVERIFY(QFile::remove(VisitorEntryDialog::photoPath(idOf(day, 1))));
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Ravi"));
+        click(&w, "CmdEdit");
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{" You Have Not Captured Any Picture. Record can not save or Edit without Photo"});
+        QCOMPARE(last(desk.oper()).icon, Icon::None);
+        QVERIFY(!w.isVisible());
+    }
+
+    void returningVisitorTakenOver()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        QString error;
+        QVERIFY(installPassLayout(programPath(QStringLiteral("Report/visitorpass.rpt")), error));
+        const QDate day = QDate::currentDate().addDays(-5);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Ravi"));
+        click(&w, "cmdNewExisting");
+        const QString vid = idOf(QDate::currentDate(), 1);
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::NewExisting);
+        QCOMPARE(text(&w, "txtvid"), vid);
+        QCOMPARE(child<QDateEdit>(&w, "dtpdate")->date(), QDate::currentDate());
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
+        QCOMPARE(text(&w, "txtvouttime"), QStringLiteral("00:00"));
+        QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull()); // the earlier photo
+        QVERIFY(child<QLineEdit>(&w, "txtvname")->isEnabled());
+        desk.oper().queueAnswer(Answer::Yes);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Ravi Kumar' and "
+                                           "outtime is null"),
+                            {vid}),
+                 1);
+        // The pass writes the earlier photo under the new ID.
+        QVERIFY(QFile::exists(VisitorEntryDialog::photoPath(vid)));
+        QCOMPARE(desk.count(QStringLiteral("select * from visitorimg where Vid = ?"), {vid}), 1);
+    }
+
+    void photo_data()
+    {
+        QTest::addColumn<bool>("cameraConnected");
+        QTest::newRow("from the camera") << true;
+        QTest::newRow("from a picture file") << false;
+    }
+    void photo()
+    {
+        QFETCH(bool, cameraConnected);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        desk.oper().scriptedCamera().connected = cameraConnected;
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "cmdCapture");
+        QCOMPARE(desk.oper().texts(), QStringList{" You Have no Picture Id To Capture It"});
+        QCOMPARE(last(desk.oper()).icon, Icon::Critical);
+        desk.oper().clear();
+        desk.oper().scriptedCamera().connected = cameraConnected;
+
+        click(&w, "CmdNew");
+        click(&w, "Command1");
+        if (cameraConnected) {
+            QVERIFY(child<QWidget>(&w, "ezVidCap1")->isVisible());
+            QCOMPARE(child<QPushButton>(&w, "Command1")->text(), QStringLiteral("Camera OFF"));
+        } else {
+            QCOMPARE(desk.oper().texts(), QStringList{"No camera is connected."});
+            QImage picture(50, 60, QImage::Format_RGB32);
+            picture.fill(Qt::yellow);
+            const QString file = desk.home() + QStringLiteral("/visitor.png");
+            QVERIFY(picture.save(file));
+            desk.oper().queueFile(file);
+        }
+        click(&w, "cmdCapture");
+        const QString path = VisitorEntryDialog::photoPath(text(&w, "txtvid"));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QImage(path).isNull());
+        QVERIFY(child<QLabel>(&w, "img1")->isVisible());
+        QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull());
+        QVERIFY(!child<QWidget>(&w, "ezVidCap1")->isVisible());
+        QCOMPARE(child<QPushButton>(&w, "Command1")->text(), QStringLiteral("Camera On"));
+    }
+
+    // A visit the server refuses stays on screen as typed, and the operator reads why.
+    void refusedVisitIsKept()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        desk.db().execute(QStringLiteral("create trigger refuse_visits before insert on tblvisitormaster begin "
+                                         "select raise(abort, 'the server refused the visit'); end"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"the server refused the visit"});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Priya Nair"));
+        QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
+    }
+
+    // Pasted text with an apostrophe reaches the database as a value.
+    void apostrophesArriveUnharmed()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        QTest::keyClicks(child<QLineEdit>(&w, "txtvremarks"), "'"); // typed: discarded
+        erase(&w, "txtvname");
+        child<QLineEdit>(&w, "txtvname")->insert(QStringLiteral("O'Neil"));
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vname = ? and remarks = 'Audit'"),
+                            {QStringLiteral("O'Neil")}),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestVisitor)
+#include "tst_visitor.moc"

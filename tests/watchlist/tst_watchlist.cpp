@@ -1,0 +1,653 @@
+#include "DefaulterQueries.h"
+#include "DefaulterViewerDialog.h"
+#include "TestDesk.h"
+#include "VisitorSearchDialog.h"
+#include "WindowDriver.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace drive;
+
+namespace {
+
+// One visit as the desk stores it. A null paycode is stored as NULL.
+struct Visit
+{
+    QString vid;
+    QString name;
+    QString phone = QStringLiteral("9000000000");
+    QString address = QStringLiteral("12 Hill Road");
+    QString dept = QStringLiteral("ACC");
+    QString paycode = QStringLiteral("E002");
+    QString employeeName = QStringLiteral("Rahul Verma");
+    QDate date = QDate(2024, 1, 5);
+};
+
+void addVisit(Database &db, const Visit &v)
+{
+    QString columns = QStringLiteral("vid, ddate, cvid, company, Dept, vname, vaddress, phoneno, intime, EmployeeName");
+    QVariantList values{v.vid,         v.date,  v.vid.mid(7).toInt(),
+                        " ",           v.dept,  v.name,
+                        v.address,     v.phone, QDateTime(v.date, QTime(10, 0)),
+                        v.employeeName};
+    if (!v.paycode.isNull()) {
+        columns += QStringLiteral(", paycode");
+        values << v.paycode;
+    }
+    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    db.execute(QStringLiteral("insert into tblvisitormaster (%1) values (%2)").arg(columns, marks), values);
+}
+
+void addDefaulter(Database &db, const Visit &v, const QString &flag = QStringLiteral("Y"),
+                  const QString &remarks = QStringLiteral("Argued at the gate"))
+{
+    addVisit(db, v);
+    db.execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, ?)"),
+               {v.vid, flag, remarks});
+}
+
+const QStringList GridCaptions{"V ID",   "V Name",  "Date",     "Address", "Phone No",
+                               "InTime", "OutTime", "Emp Name", "Dept."};
+
+// Visits to search. Rakesh's department has gone from the master, so his visit is never listed.
+void addSearchVisits(Database &db)
+{
+    addVisit(db, {.vid = "V0101241", .name = "Rahul Sen", .phone = "9711100001"});
+    addVisit(db, {.vid = "V0201241",
+                  .name = "Ravi Das",
+                  .phone = "9822200002",
+                  .address = "7 Lake View",
+                  .dept = "HRD",
+                  .paycode = "E003",
+                  .employeeName = "Meera Iyer",
+                  .date = QDate(2024, 1, 2)});
+    addVisit(db, {.vid = "V0301241", .name = "Asha Rao", .phone = "9733300003"});
+    addVisit(db, {.vid = "V0401241", .name = "raj kumar", .phone = "9844400004"});
+    addVisit(db, {.vid = "V0501241", .name = "Rakesh Nair", .phone = "9855500005", .dept = "OLD"});
+    addVisit(db, {.vid = "V0601241", .name = "O'Neil", .phone = "9766600006"});
+}
+
+QTableView *grid(QWidget *w)
+{
+    return child<QTableView>(w, "DataGrdUser");
+}
+
+QStringList captions(QTableView *g)
+{
+    QStringList result;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        result << g->model()->headerData(c, Qt::Horizontal).toString();
+    return result;
+}
+
+QStringList rowTexts(QTableView *g, int row)
+{
+    QStringList result;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        result << g->model()->index(row, c).data().toString();
+    return result;
+}
+
+// A double-click as the window system delivers it: the first click, then the double-click event.
+void doubleClickAt(QTableView *g, const QPoint &where)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, where);
+}
+
+void doubleClickRow(QTableView *g, int row)
+{
+    doubleClickAt(g, g->visualRect(g->model()->index(row, 0)).center());
+}
+
+// The modal window the handler runs in is made the active one, as the operator would find it.
+void activate(QDialog *d)
+{
+    QApplication::setActiveWindow(d);
+    QVERIFY(QTest::qWaitForWindowActive(d));
+}
+
+// Queues what the operator does in the next modal window. A step that fails leaves the window open: it is
+// then closed with a code of its own, so that the test reports the failure instead of waiting for ever.
+void queueSteps(ScriptedOperator &oper, std::function<void(QDialog *)> steps)
+{
+    oper.queueModal([steps](QDialog *d) {
+        steps(d);
+        if (d->isVisible())
+            d->done(-1);
+    });
+}
+
+// An opening of the search in which the operator picks the visit by double-click.
+void queuePick(ScriptedOperator &oper, const QString &typed, const QString &vid)
+{
+    queueSteps(oper, [typed, vid](QDialog *d) {
+        activate(d);
+        type(d, "txtsearch", typed);
+        const int row = rowOf(grid(d), vid);
+        QVERIFY2(row >= 0, qPrintable(vid));
+        doubleClickRow(grid(d), row);
+    });
+}
+
+const char *const ViewerBoxes[] = {"txtvid", "txtvname", "txtvaddress", "txtvdate", "txtemp", "txtremarks"};
+
+bool showsPhoto(QWidget *w)
+{
+    return !child<QLabel>(w, "img1")->pixmap().isNull();
+}
+
+QString label(QWidget *w)
+{
+    return child<QLabel>(w, "lblview")->text();
+}
+
+bool enabled(QWidget *w, const char *name)
+{
+    return child<QPushButton>(w, name)->isEnabled();
+}
+
+QByteArray jpeg(Qt::GlobalColor colour)
+{
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The shared image folder of this desk, empty.
+QString sharedImages(TestDesk &desk)
+{
+    const QString folder = desk.home() + QStringLiteral("/shared images");
+    QDir().mkpath(folder);
+    qputenv("FRONTGATE_SHARED_IMAGES", folder.toLocal8Bit());
+    return folder;
+}
+
+} // namespace
+
+class TestWatchlist : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- Visitor search ----
+
+    void searchWindowAsCreated()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorSearchDialog w;
+        showActive(&w);
+        QCOMPARE(w.objectName(), QStringLiteral("frmSearch"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Visitor Search"));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(child<QRadioButton>(&w, "optVisitorName")->isChecked());
+        QCOMPARE(child<QRadioButton>(&w, "optVisitorName")->text(), QStringLiteral("Visitor Name"));
+        QCOMPARE(child<QRadioButton>(&w, "optMobileNo")->text(), QStringLiteral("Mobile No."));
+        QCOMPARE(child<QPushButton>(&w, "Command2")->text(), QStringLiteral("Close"));
+        QCOMPARE(child<QLineEdit>(&w, "txtsearch")->maxLength(), 32767);
+        QVERIFY(!child<QLineEdit>(&w, "txtsearch")->accessibleName().isEmpty());
+        QVERIFY(!grid(&w)->accessibleName().isEmpty());
+        QCOMPARE(grid(&w)->model()->rowCount(), 0);
+        QCOMPARE(grid(&w)->model()->columnCount(), 0);
+        QCOMPARE(grid(&w)->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(grid(&w)->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(focusName(), QStringLiteral("txtsearch"));
+    }
+
+    void search_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<bool>("byMobile");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + name)) << b;
+            };
+            row("names beginning with Ra, newest first")
+                << false << "Ra" << QStringList{"V0401241", "V0201241", "V0101241"};
+            row("name with an apostrophe") << false << "O'N" << QStringList{"V0601241"};
+            row("mobile numbers beginning with 98") << true << "98" << QStringList{"V0401241", "V0201241"};
+            row("visit of a removed department") << false << "Rak" << QStringList{};
+            row("nothing found") << false << "Zz" << QStringList{};
+        }
+    }
+    void search()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, byMobile);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        TestDesk desk(backend, true);
+        addSearchVisits(desk.db());
+        VisitorSearchDialog w;
+        showActive(&w);
+        if (byMobile)
+            QTest::mouseClick(child<QRadioButton>(&w, "optMobileNo"), Qt::LeftButton);
+        type(&w, "txtsearch", typed);
+        QCOMPARE(column(grid(&w), 0), listed);
+        QCOMPARE(captions(grid(&w)), listed.isEmpty() ? QStringList{} : GridCaptions);
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    // Emptying the box keeps the list; choosing the other option waits for the next change of the box.
+    void listStaysUntilTheBoxChanges_data() { TestDesk::addBackendRows(); }
+    void listStaysUntilTheBoxChanges()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addSearchVisits(desk.db());
+        VisitorSearchDialog w;
+        showActive(&w);
+        type(&w, "txtsearch", "Ra");
+        const QStringList byName{"V0401241", "V0201241", "V0101241"};
+        QCOMPARE(column(grid(&w), 0), byName);
+        QCOMPARE(rowTexts(grid(&w), 1), (QStringList{"V0201241", "Ravi Das", "02 Jan 2024", "7 Lake View", "9822200002",
+                                                     "02 Jan 2024 10:00:00", "", "Meera Iyer", "Human Resources"}));
+
+        QTest::mouseClick(child<QRadioButton>(&w, "optMobileNo"), Qt::LeftButton);
+        QCOMPARE(column(grid(&w), 0), byName);
+        erase(&w, "txtsearch");
+        QCOMPARE(column(grid(&w), 0), byName);
+        type(&w, "txtsearch", "97");
+        QCOMPARE(column(grid(&w), 0), (QStringList{"V0601241", "V0301241", "V0101241"}));
+        QCOMPARE(captions(grid(&w)), GridCaptions);
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    void pickHandsBackTheVisit_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("double-click on the row") << false;
+        QTest::newRow("Enter on the row") << true;
+    }
+    void pickHandsBackTheVisit()
+    {
+        QFETCH(bool, byKeyboard);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addSearchVisits(desk.db());
+        queueSteps(desk.oper(), [byKeyboard](QDialog *d) {
+            activate(d);
+            type(d, "txtsearch", "Ra");
+            QCOMPARE(rowOf(grid(d), "V0201241"), 1);
+            if (byKeyboard) {
+                QTest::keyClick(child<QLineEdit>(d, "txtsearch"), Qt::Key_Tab);
+                QCOMPARE(focusName(), QStringLiteral("DataGrdUser"));
+                QTest::keyClick(grid(d), Qt::Key_Home);
+                QTest::keyClick(grid(d), Qt::Key_Down);
+                QTest::keyClick(grid(d), Qt::Key_Return);
+            } else {
+                doubleClickRow(grid(d), 1);
+            }
+        });
+        VisitorSearchDialog w;
+        QCOMPARE(op().runModal(&w), int(QDialog::Accepted));
+        QCOMPARE(appState().SelectedVid, QStringLiteral("V0201241"));
+    }
+
+    void doubleClickBesideTheRowsPicksNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing listed") << "Zz";
+        QTest::newRow("below the last row") << "O'N";
+    }
+    void doubleClickBesideTheRowsPicksNothing()
+    {
+        QFETCH(QString, typed);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addSearchVisits(desk.db());
+        VisitorSearchDialog w;
+        showActive(&w);
+        type(&w, "txtsearch", typed);
+        QTableView *g = grid(&w);
+        QVERIFY(g->model()->rowCount() < 2);
+        doubleClickAt(g, QPoint(g->viewport()->width() / 2, g->viewport()->height() - 5));
+        QVERIFY(w.isVisible());
+        QVERIFY(appState().SelectedVid.isEmpty());
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    // A pick of an earlier opening is not handed back by an opening closed without one, even with a row selected.
+    void closingWithoutPickHandsBackNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << "Close";
+        QTest::newRow("title-bar box") << "title-bar box";
+        QTest::newRow("Escape") << "Escape";
+    }
+    void closingWithoutPickHandsBackNothing()
+    {
+        QFETCH(QString, how);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addSearchVisits(desk.db());
+        queuePick(desk.oper(), "Ra", "V0201241");
+        {
+            VisitorSearchDialog earlier;
+            QCOMPARE(op().runModal(&earlier), int(QDialog::Accepted));
+        }
+        QCOMPARE(appState().SelectedVid, QStringLiteral("V0201241"));
+
+        queueSteps(desk.oper(), [how](QDialog *d) {
+            activate(d);
+            type(d, "txtsearch", "Ra");
+            clickRow(grid(d), 1);
+            if (how == "Close")
+                click(d, "Command2");
+            else if (how == "title-bar box")
+                d->close();
+            else
+                QTest::keyClick(child<QLineEdit>(d, "txtsearch"), Qt::Key_Escape);
+        });
+        VisitorSearchDialog w;
+        QCOMPARE(op().runModal(&w), int(QDialog::Rejected));
+        QVERIFY(appState().SelectedVid.isEmpty());
+    }
+
+    void failedSearchIsReportedAndTheWindowGoesOn_data() { TestDesk::addBackendRows(); }
+    void failedSearchIsReportedAndTheWindowGoesOn()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addSearchVisits(desk.db());
+        VisitorSearchDialog w;
+        showActive(&w);
+        type(&w, "txtsearch", "Ra");
+        QCOMPARE(grid(&w)->model()->rowCount(), 3);
+        desk.db().execute(QStringLiteral("drop table tbldepartment"));
+        type(&w, "txtsearch", "h");
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY2(last(desk.oper()).text.contains("tbldepartment", Qt::CaseInsensitive),
+                 qPrintable(last(desk.oper()).text));
+        QCOMPARE(last(desk.oper()).icon, Operator::Icon::Information);
+        QCOMPARE(grid(&w)->model()->rowCount(), 0);
+        QCOMPARE(grid(&w)->model()->columnCount(), 0);
+        click(&w, "Command2");
+        QVERIFY(!w.isVisible());
+        QVERIFY(appState().SelectedVid.isEmpty());
+    }
+
+    // ---- Defaulter viewer ----
+
+    void viewerAsCreated()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        DefaulterViewerDialog w(nullptr, "Nobody", "", "");
+        showActive(&w);
+        QCOMPARE(w.objectName(), QStringLiteral("frmDefaulterView"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Defaulter View"));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        const QStringList captions{"Visitor Id", "Visitor Name", "Visitor Address", "Visit Date", "EmpName", "Remarks"};
+        for (int i = 0; i < captions.size(); ++i) {
+            QLineEdit *box = child<QLineEdit>(&w, ViewerBoxes[i]);
+            QVERIFY2(!box->isEnabled() && box->text().isEmpty(), ViewerBoxes[i]);
+            QStringList labels;
+            for (QLabel *l : w.findChildren<QLabel *>())
+                if (l->buddy() == box)
+                    labels << l->text();
+            QCOMPARE(labels, QStringList{captions.at(i)});
+        }
+        QVERIFY(!child<QLabel>(&w, "img1")->accessibleName().isEmpty());
+        QVERIFY(!showsPhoto(&w));
+        QLabel *view = child<QLabel>(&w, "lblview");
+        QVERIFY(view->text().isEmpty());
+        QVERIFY(view->font().bold() && view->font().underline());
+        QCOMPARE(view->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QCOMPARE(child<QPushButton>(&w, "cmdMovenext")->text(), QStringLiteral("Move Next"));
+        QCOMPARE(child<QPushButton>(&w, "cmdMoveprevious")->text(), QStringLiteral("Move Previous"));
+        QVERIFY(!enabled(&w, "cmdMovenext") && !enabled(&w, "cmdMoveprevious"));
+        QCOMPARE(child<QPushButton>(&w, "cmdclose")->text(), QStringLiteral("Close"));
+        click(&w, "cmdclose");
+        QVERIFY(!w.isVisible());
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    // Three records flagged "Y" under the name, one flagged "N" and another visitor's record. The order of the
+    // records is the server's; each position is checked against the record it shows.
+    void movesThroughTheRecords_data() { TestDesk::addBackendRows(); }
+    void movesThroughTheRecords()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QString images = sharedImages(desk);
+        writeFile(images + "/V0201241.jpg", jpeg(Qt::red));
+        writeFile(images + "/dummy.jpg", jpeg(Qt::gray));
+        const QString name = QStringLiteral("Ramesh Kumar");
+        addDefaulter(desk.db(), {.vid = "V0101241", .name = name, .date = QDate(2024, 1, 1)}, "Y", "Broke the barrier");
+        addDefaulter(desk.db(), {.vid = "V0201241", .name = name, .date = QDate(2024, 1, 2)}, "Y",
+                     "Unpaid canteen bill");
+        addDefaulter(desk.db(), {.vid = "V0301241", .name = name, .date = QDate(2024, 1, 3)}, "Y", "Misbehaved");
+        addDefaulter(desk.db(), {.vid = "V0401241", .name = name}, "N", "Cleared");
+        addDefaulter(desk.db(), {.vid = "V0501241", .name = "Suresh Pal"}, "Y", "Other visitor");
+        const QMap<QString, QStringList> expected{
+            {"V0101241", {"01/01/2024", "Broke the barrier"}},
+            {"V0201241", {"02/01/2024", "Unpaid canteen bill"}},
+            {"V0301241", {"03/01/2024", "Misbehaved"}},
+        };
+
+        DefaulterViewerDialog w(nullptr, name, "Elsewhere", "9111111111");
+        showActive(&w);
+        QStringList seen;
+        auto checkPosition = [&](int position) {
+            QCOMPARE(label(&w), QStringLiteral("%1 Of 3 Defaulter Records").arg(position));
+            QCOMPARE(enabled(&w, "cmdMoveprevious"), position > 1);
+            QCOMPARE(enabled(&w, "cmdMovenext"), position < 3);
+            const QString vid = text(&w, "txtvid");
+            QVERIFY2(expected.contains(vid), qPrintable(vid));
+            QCOMPARE(text(&w, "txtvname"), name);
+            QCOMPARE(text(&w, "txtvaddress"), QStringLiteral("12 Hill Road"));
+            QCOMPARE(text(&w, "txtvdate"), expected[vid].at(0));
+            QCOMPARE(text(&w, "txtemp"), QStringLiteral("Rahul Verma"));
+            QCOMPARE(text(&w, "txtremarks"), expected[vid].at(1));
+            QCOMPARE(showsPhoto(&w), vid == "V0201241");
+            seen << vid;
+        };
+        checkPosition(1);
+        click(&w, "cmdMovenext");
+        checkPosition(2);
+        click(&w, "cmdMovenext");
+        checkPosition(3);
+        click(&w, "cmdMoveprevious");
+        checkPosition(2);
+        click(&w, "cmdMoveprevious");
+        checkPosition(1);
+        QCOMPARE(seen.at(3), seen.at(1));
+        QCOMPARE(seen.at(4), seen.at(0));
+        seen = seen.mid(0, 3);
+        seen.sort();
+        QCOMPARE(seen, expected.keys());
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    // The statement finds the name without regard to capitals; the first record is shown only when the name
+    // matches exactly, or the address, or the phone number.
+    void openingShowsTheFirstRecordOnlyOnAMatch_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("shown");
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *caseName) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
+            };
+            row("same name") << "Ramesh Kumar"
+                             << "Elsewhere"
+                             << "9111111111" << true;
+            row("name in other case, same address") << "RAMESH KUMAR"
+                                                    << "12 Hill Road"
+                                                    << "9111111111" << true;
+            row("name in other case, same phone") << "ramesh kumar"
+                                                  << "Elsewhere"
+                                                  << "9876543210" << true;
+            row("name in other case, other address and phone") << "Ramesh kumar"
+                                                               << "Elsewhere"
+                                                               << "9111111111" << false;
+        }
+    }
+    void openingShowsTheFirstRecordOnlyOnAMatch()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QString, phone);
+        QFETCH(bool, shown);
+        TestDesk desk(backend, true);
+        sharedImages(desk);
+        addDefaulter(desk.db(), {.vid = "V0101241", .name = "Ramesh Kumar", .phone = "9876543210"});
+        DefaulterViewerDialog w(nullptr, name, address, phone);
+        showActive(&w);
+        QCOMPARE(label(&w), shown ? QStringLiteral("1 Of 1 Defaulter Records") : QString());
+        QCOMPARE(text(&w, "txtvid"), shown ? QStringLiteral("V0101241") : QString());
+        QCOMPARE(text(&w, "txtremarks"), shown ? QStringLiteral("Argued at the gate") : QString());
+        if (!shown) {
+            for (const char *box : ViewerBoxes)
+                QVERIFY2(text(&w, box).isEmpty(), box);
+        }
+        QVERIFY(!enabled(&w, "cmdMovenext") && !enabled(&w, "cmdMoveprevious"));
+    }
+
+    // A visit saved at the desk may name no employee of the master; its defaulter is still found.
+    void employeeOfTheVisit_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("paycode");
+        QTest::addColumn<QString>("shownEmployee");
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *caseName) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
+            };
+            row("no paycode") << QString() << "Mr. Verma";
+            row("empty paycode") << ""
+                                 << "Mr. Verma";
+            row("employee gone from the master") << "E999"
+                                                 << "Mr. Verma";
+            row("employee in the master") << "E002"
+                                          << "Rahul Verma";
+        }
+    }
+    void employeeOfTheVisit()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, paycode);
+        QFETCH(QString, shownEmployee);
+        TestDesk desk(backend, true);
+        sharedImages(desk);
+        addDefaulter(desk.db(),
+                     {.vid = "V0101241", .name = "Ramesh Kumar", .paycode = paycode, .employeeName = "Mr. Verma"});
+        DefaulterViewerDialog w(nullptr, "Ramesh Kumar", "", "");
+        QCOMPARE(label(&w), QStringLiteral("1 Of 1 Defaulter Records"));
+        QCOMPARE(text(&w, "txtvid"), QStringLiteral("V0101241"));
+        QCOMPARE(text(&w, "txtemp"), shownEmployee);
+    }
+
+    // CurrentVisitor.jpg is the photo shown, or dummy.jpg without one; a copy that cannot be made changes nothing.
+    void photoAndCurrentVisitor_data()
+    {
+        QTest::addColumn<bool>("photoOnFile");
+        QTest::addColumn<bool>("dummyOnFile");
+        QTest::newRow("photo on file") << true << true;
+        QTest::newRow("no photo") << false << true;
+        QTest::newRow("no photo and no dummy") << false << false;
+    }
+    void photoAndCurrentVisitor()
+    {
+        QFETCH(bool, photoOnFile);
+        QFETCH(bool, dummyOnFile);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QString images = sharedImages(desk);
+        const QByteArray photo = jpeg(Qt::red), dummy = jpeg(Qt::gray), earlier = jpeg(Qt::green);
+        if (photoOnFile)
+            writeFile(images + "/V0101241.jpg", photo);
+        if (dummyOnFile)
+            writeFile(images + "/dummy.jpg", dummy);
+        writeFile(images + "/CurrentVisitor.jpg", earlier);
+        addDefaulter(desk.db(), {.vid = "V0101241", .name = "Ramesh Kumar"});
+
+        DefaulterViewerDialog w(nullptr, "Ramesh Kumar", "", "");
+        showActive(&w);
+        QCOMPARE(text(&w, "txtvid"), QStringLiteral("V0101241"));
+        QCOMPARE(showsPhoto(&w), photoOnFile);
+        QCOMPARE(readFile(images + "/CurrentVisitor.jpg"), photoOnFile ? photo : dummyOnFile ? dummy : earlier);
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    void failedViewerStatementIsReported_data() { TestDesk::addBackendRows(); }
+    void failedViewerStatementIsReported()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        sharedImages(desk);
+        addDefaulter(desk.db(), {.vid = "V0101241", .name = "Ramesh Kumar"});
+        desk.db().execute(QStringLiteral("drop table tblemployee"));
+        DefaulterViewerDialog w(nullptr, "Ramesh Kumar", "", "");
+        showActive(&w);
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY2(last(desk.oper()).text.contains("tblemployee", Qt::CaseInsensitive),
+                 qPrintable(last(desk.oper()).text));
+        QCOMPARE(last(desk.oper()).icon, Operator::Icon::Information);
+        QVERIFY(label(&w).isEmpty() && text(&w, "txtvid").isEmpty());
+        QVERIFY(!enabled(&w, "cmdMovenext") && !enabled(&w, "cmdMoveprevious"));
+        click(&w, "cmdclose");
+        QVERIFY(!w.isVisible());
+    }
+
+    // The entry window's own test of a visitor name against the watch list.
+    void defaulterNamed_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
+        for (const QString &b : TestDesk::backends()) {
+            auto row = [&b](const char *caseName) -> QTestData & {
+                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
+            };
+            row("flagged Y, no employee in the master") << "Ramesh Kumar" << true;
+            row("name in other case") << "ramesh KUMAR" << true;
+            row("name with an apostrophe") << "O'Neil" << true;
+            row("flagged N") << "Suresh Pal" << false;
+            row("visit not on the watch list") << "Asha Rao" << false;
+        }
+    }
+    void defaulterNamed()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, name);
+        QFETCH(bool, listed);
+        TestDesk desk(backend, true);
+        addDefaulter(desk.db(), {.vid = "V0101241", .name = "Ramesh Kumar", .paycode = QString()});
+        addDefaulter(desk.db(), {.vid = "V0201241", .name = "O'Neil"});
+        addDefaulter(desk.db(), {.vid = "V0301241", .name = "Suresh Pal"}, "N");
+        addVisit(desk.db(), {.vid = "V0401241", .name = "Asha Rao"});
+        QCOMPARE(DefaulterQueries(desk.db()).hasDefaulterNamed(name), listed);
+    }
+};
+
+QTEST_MAIN(TestWatchlist)
+#include "tst_watchlist.moc"

@@ -1,0 +1,138 @@
+#include "VisitQueries.h"
+
+#include "Database.h"
+
+std::optional<int> VisitQueries::highestCounter(const QDate &date)
+{
+    ResultSet rs = m_db.query(QStringLiteral("select max(cvid) as cvid from TBLVISITORMASTER where ddate=? "), {date});
+    if (rs.eof() || rs.isNull(QStringLiteral("cvid")))
+        return std::nullopt;
+    return rs.value(QStringLiteral("cvid")).toInt();
+}
+
+bool VisitQueries::idTaken(const QString &vid)
+{
+    return !m_db.query(QStringLiteral("select * from tblvisitormaster where vid=?"), {vid}).eof();
+}
+
+ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
+{
+    return m_db.query(
+        QStringLiteral("select departmentname,departmentcode from tbldepartment where departmentname like ?"),
+        {prefix + QLatin1Char('%')}, LookupRows);
+}
+
+ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)
+{
+    return m_db.query(
+        QStringLiteral("select distinct vname,vaddress,phoneno from tblvisitormaster a where vname like ?"),
+        {prefix + QLatin1Char('%')}, LookupRows);
+}
+
+QStringList VisitQueries::visitorTypes()
+{
+    QStringList types;
+    for (ResultSet rs = m_db.query(QStringLiteral("Select * from tblVisitorType")); !rs.eof(); rs.moveNext())
+        types << rs.text(0);
+    return types;
+}
+
+ResultSet VisitQueries::visit(const QString &vid)
+{
+    return m_db.query(QStringLiteral("SELECT a.* , b.departmentname as department from tblvisitormaster a,"
+                                     "tbldepartment b where  b.departmentcode=a.dept  and a.vid =?"),
+                      {vid});
+}
+
+bool VisitQueries::departmentExists(const QString &name)
+{
+    return !m_db.query(QStringLiteral("select  b.departmentcode,b.departmentname from tbldepartment b where "
+                                      "b.departmentname=?"),
+                       {name})
+                .eof();
+}
+
+std::optional<QString> VisitQueries::departmentCode(const QString &name)
+{
+    ResultSet rs = m_db.query(QStringLiteral("select tbldepartment.departmentcode from tbldepartment where "
+                                             "tbldepartment.departmentname=?"),
+                              {name});
+    if (rs.eof())
+        return std::nullopt;
+    return rs.text(QStringLiteral("departmentcode"));
+}
+
+std::optional<std::pair<QString, QString>> VisitQueries::departmentAndEmployee(const QString &department,
+                                                                               const QString &employee)
+{
+    ResultSet rs = m_db.query(QStringLiteral("select tbldepartment.departmentcode as department,tblemployee.paycode as "
+                                             "paycode from tbldepartment,tblemployee where "
+                                             "tbldepartment.departmentname=? and  tblemployee.empname=?"),
+                              {department, employee});
+    if (rs.eof())
+        return std::nullopt;
+    return std::make_pair(rs.text(QStringLiteral("department")), rs.text(QStringLiteral("paycode")));
+}
+
+void VisitQueries::storeNewVisit(const VisitRow &v, const PassRow &pass)
+{
+    // A visit is never stored without its pass row, nor a pass row without its visit.
+    Transaction tx(m_db);
+    m_db.execute(QStringLiteral("Insert into tblvisitormaster (vid,ddate,cvid,company,Dept,paycode,vname,vaddress,"
+                                "phoneno,extno,floor,intime,purpose,remarks,path,CompanyName,MaterialDeclared,"
+                                "VisitorType,AccessCarNo,ExpiryDate,EmployeeName,IDType,IDNo) "
+                                "values(?,?,? ,' ',?,'',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {v.vid,       v.date,        v.counter,    v.departmentCode, v.name,         v.address, v.phone,
+                  v.extension, v.floor,       v.inTime,     v.purpose,        v.remarks,      v.path(),  v.companyName,
+                  v.material,  v.visitorType, v.accessCard, v.expiry,         v.employeeName, v.idType,  v.idNo});
+    m_db.execute(QStringLiteral("delete from  visitortemp"));
+    replacePassRow(pass);
+    tx.commit();
+}
+
+void VisitQueries::updateVisit(const VisitRow &v, const std::optional<PassRow> &pass)
+{
+    Transaction tx(m_db);
+    const QVariant outTime = v.outTime.isValid() ? QVariant(v.outTime) : QVariant(QMetaType(QMetaType::QDateTime));
+    QVariantList values;
+    QString sql = QStringLiteral("update tblvisitormaster set  company = ' ',");
+    if (!v.departmentCode.isEmpty()) {
+        sql += QStringLiteral("Dept = ?,paycode = ?,");
+        values << v.departmentCode << v.paycode;
+    }
+    sql += QStringLiteral(" vname = ?, vaddress= ?,phoneno=?,extno=?, floor=?, intime = ?,outtime = ?,purpose = ?,"
+                          "CompanyName = ?,MaterialDeclared = ?,VisitorType = ?,AccessCarNo = ?,ExpiryDate = ?,"
+                          "EmployeeName = ?, IDType = ?, IDNO = ?,Remarks = ?  where vid=?");
+    values << v.name << v.address << v.phone << v.extension << v.floor << v.inTime << outTime << v.purpose
+           << v.companyName << v.material << v.visitorType << v.accessCard << v.expiry << v.employeeName << v.idType
+           << v.idNo << v.remarks << v.vid;
+    m_db.execute(sql, values);
+    if (pass) {
+        m_db.emptyTable(QStringLiteral("visitortemp"));
+        replacePassRow(*pass);
+    }
+    tx.commit();
+}
+
+void VisitQueries::writePass(const PassRow &pass, const QByteArray &photo)
+{
+    Transaction tx(m_db);
+    m_db.execute(QStringLiteral("delete from  visitortemp"));
+    replacePassRow(pass);
+    m_db.execute(QStringLiteral("delete from visitorimg"));
+    m_db.execute(QStringLiteral("insert into visitorimg (Vid, Image) values (?, ?)"), {pass.vid, photo});
+    tx.commit();
+}
+
+void VisitQueries::replacePassRow(const PassRow &p)
+{
+    const QVariant outTime = p.outTime.isValid() ? QVariant(p.outTime) : QVariant(QMetaType(QMetaType::QDateTime));
+    m_db.execute(QStringLiteral("Insert into visitortemp (vid,ddate,cvid,company,Dept,empname,empcode,vname,vaddress,"
+                                "phoneno,extno,floor,intime,outtime,purpose,remarks,path,VisitorType,AccessCarNo,"
+                                "MaterialDeclared,ExpiryDate,EmployeeName,CompanyName,IDType,IDNo) "
+                                "values(?,?,? ,' ',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,? )"),
+                 {p.vid,      p.date,    p.counter,      p.department,  p.employee,    p.employeeCode,
+                  p.name,     p.address, p.phone,        p.extension,   p.floor,       p.inTime,
+                  outTime,    p.purpose, p.remarks,      p.path,        p.visitorType, p.accessCard,
+                  p.material, p.expiry,  p.employeeName, p.companyName, p.idType,      p.idNo});
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ResultSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <optional>
+
+class Database;
+
+// A visit as a save stores it in tblvisitormaster.
+struct VisitRow
+{
+    QString vid;
+    QDate date;
+    int counter = 0;
+    QString departmentCode;
+    QString paycode;
+    QString name;
+    QString address;
+    QString phone;
+    QString extension;
+    QString floor;
+    QDateTime inTime;
+    QDateTime outTime; // null: still inside
+    QString purpose;
+    QString remarks;
+    QString companyName;
+    QString material;
+    QString visitorType;
+    QString accessCard;
+    QDateTime expiry;
+    QString employeeName;
+    QString idType;
+    QString idNo;
+
+    // Where the shared image folder keeps the visitor's photo, as the visit row records it.
+    QString path() const { return QStringLiteral("s:\\VisitorsImage\\") + vid; }
+};
+
+// The row of visitortemp that the visitor pass shows.
+struct PassRow
+{
+    QString vid;
+    QDate date;
+    int counter = 0;
+    QString department; // the department's name
+    QString employee;   // trimmed, for empname
+    QString employeeCode;
+    QString name;
+    QString address;
+    QString phone;
+    QString extension;
+    QString floor;
+    QDateTime inTime;
+    QDateTime outTime;
+    QString purpose;
+    QString remarks;
+    QString path;
+    QString visitorType;
+    QString accessCard;
+    QString material;
+    QDateTime expiry;
+    QString employeeName; // as typed
+    QString companyName;
+    QString idType;
+    QString idNo;
+};
+
+// The statements of the visitor entry window. Throw DbError with the server's text.
+class VisitQueries
+{
+public:
+    // Lists that follow the operator's typing show this many rows at most; typing more narrows them.
+    static constexpr int LookupRows = 200;
+
+    explicit VisitQueries(Database &db) : m_db(db) {}
+
+    // The highest counter stored for a visit date; nothing when no visit has that date.
+    std::optional<int> highestCounter(const QDate &date);
+    bool idTaken(const QString &vid);
+
+    ResultSet departmentsStartingWith(const QString &prefix);
+    ResultSet returningVisitorsStartingWith(const QString &prefix);
+    QStringList visitorTypes();
+
+    // The stored visit with its department's name (column "department"); empty when the visit or
+    // its department is gone.
+    ResultSet visit(const QString &vid);
+
+    bool departmentExists(const QString &name);
+    std::optional<QString> departmentCode(const QString &name);
+    // The department's code and the paycode of an employee of that name, in any department.
+    std::optional<std::pair<QString, QString>> departmentAndEmployee(const QString &department,
+                                                                     const QString &employee);
+
+    // Stores a new visit and its pass row, both or neither.
+    void storeNewVisit(const VisitRow &visit, const PassRow &pass);
+    // Updates a stored visit (never its ID, date or counter), and its pass row when given, all or
+    // nothing. Without a department code the visit keeps its department and employee code.
+    void updateVisit(const VisitRow &visit, const std::optional<PassRow> &pass);
+
+    // Replaces the pass of the visitor pass: its row and its photo, both or neither.
+    void writePass(const PassRow &pass, const QByteArray &photo);
+
+private:
+    void replacePassRow(const PassRow &pass);
+
+    Database &m_db;
+};

@@ -1,0 +1,951 @@
+#include "VisitorEntryDialog.h"
+
+#include "ApostropheFilter.h"
+#include "AppState.h"
+#include "Camera.h"
+#include "DefaulterQueries.h"
+#include "DefaulterViewerDialog.h"
+#include "Operator.h"
+#include "ProgramFolder.h"
+#include "ReportEngine.h"
+#include "VisitorSearchDialog.h"
+#include "WidgetHelpers.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+const QString kCaption = QStringLiteral("Visitor Management System");
+const QString kDateChanged =
+    QStringLiteral("You Have Changed date of Visit So Visitor Id Will Change Now According To Date, Are You Sure");
+const QString kEnterEmployee = QStringLiteral("Enter The Name of That Person To Whome You want To Meet...");
+const QString kEnterDepartment = QStringLiteral("Enter Department of Contact Person.... ");
+const QString kNoId = QStringLiteral("There Are Some Error To Gentrate Unique Id  ");
+const QString kEnterVisitor = QStringLiteral("Enter The visitor Name...");
+const QString kTimeFormat = QStringLiteral("Enter The Correct Time Format");
+const QString kEnterInTime = QStringLiteral("Please Enter The InTime.... ");
+const QString kNoPhotoSave = QStringLiteral(" You Have Not Captured Any Picture. Record can not save without Photo");
+const QString kNoPhotoLoad =
+    QStringLiteral(" You Have Not Captured Any Picture. Record can not save or Edit without Photo");
+const QString kSameId = QStringLiteral("Same ID Exist in Database Check Your System Date of Other Setting");
+const QString kNoDepartment =
+    QStringLiteral("Even Department or Employee Name Not Exist in Employee and Department Table");
+const QString kMayBeDefaulter = QStringLiteral(" Visitor May Be Defaulter");
+const QString kLetIn = QStringLiteral("Are You Sure You Want to  Permission for Visit");
+const QString kAskPrint = QStringLiteral("Do You Want To Take Print This ID...");
+const QString kNoPassId = QStringLiteral("Visitor Information not found");
+const QString kNoCaptureId = QStringLiteral(" You Have no Picture Id To Capture It");
+const QString kCameraOn = QStringLiteral("Camera On");
+const QString kCameraOff = QStringLiteral("Camera OFF");
+const QString kDayFull =
+    QStringLiteral("No more visits can be recorded for %1: all %2 visitor IDs of that day are used.");
+const QString kPictureUnreadable = QStringLiteral("The picture %1 could not be read.");
+const QString kSelectVisitorType = QStringLiteral("Select Visitor Type");
+
+const QStringList kFloors = {
+    QStringLiteral("First Floor"),   QStringLiteral("Second Floor"), QStringLiteral("Third Floor"),
+    QStringLiteral("Fourth Floor"),  QStringLiteral("Fifth Floor"),  QStringLiteral("Sixth Floor"),
+    QStringLiteral("Seventh Floor"), QStringLiteral("Eight Floor"),  QStringLiteral("Ninth Floor"),
+    QStringLiteral("Tenth Floor"),
+};
+const QStringList kPurposes = {QStringLiteral("Official"), QStringLiteral("Personal"), QStringLiteral("Others")};
+const QStringList kIdTypes = {QStringLiteral("Select ID Type"),  QStringLiteral("Voter ID"),
+                              QStringLiteral("Passport"),        QStringLiteral("PAN Card"),
+                              QStringLiteral("Driving License"), QStringLiteral("Aadhar Card ID"),
+                              QStringLiteral("Any Govt ID")};
+
+QComboBox *makeList(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->addItems(items);
+    return list;
+}
+
+QLineEdit *makeTimeBox(QWidget *parent, const char *name)
+{
+    QLineEdit *box = makeBox(parent, name);
+    box->setInputMask(QStringLiteral("99:99;_"));
+    box->setMaximumWidth(80);
+    return box;
+}
+
+// Selects the entry with exactly that text; a value that is no entry leaves the list as it was.
+void selectText(QComboBox *list, const QVariant &value)
+{
+    if (ResultSet::isNullValue(value))
+        return;
+    const int index = list->findText(ResultSet::toText(value), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        list->setCurrentIndex(index);
+}
+
+void copyText(QLineEdit *box, const QVariant &value)
+{
+    if (!ResultSet::isNullValue(value))
+        box->setText(ResultSet::toText(value));
+}
+
+// A time box read as the operator left it: nothing typed, a complete time of day, or neither.
+struct TypedTime
+{
+    bool blank = false;
+    std::optional<QTime> time;
+};
+
+TypedTime readTime(const QLineEdit *box)
+{
+    const QStringList parts = box->text().split(QLatin1Char(':'));
+    QString hours = parts.value(0).remove(QLatin1Char(' '));
+    QString minutes = parts.value(1).remove(QLatin1Char(' '));
+    TypedTime typed;
+    typed.blank = hours.isEmpty() && minutes.isEmpty();
+    if (hours.size() == 2 && minutes.size() == 2) {
+        const QTime t(hours.toInt(), minutes.toInt());
+        if (t.isValid())
+            typed.time = t;
+    }
+    return typed;
+}
+} // namespace
+
+VisitorEntryDialog::VisitorEntryDialog(QWidget *parent) : QDialog(parent)
+{
+    buildWindow();
+    load();
+}
+
+QString VisitorEntryDialog::photoPath(const QString &vid)
+{
+    return programPath(QStringLiteral("Photo/") + vid.trimmed() + QStringLiteral(".jpg"));
+}
+
+void VisitorEntryDialog::buildWindow()
+{
+    setObjectName(QStringLiteral("frmvisitor"));
+    setWindowTitle(kCaption);
+    setFixedDialogFlags(this);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *page = new QWidget;
+    SSTab1->addTab(page, QString());
+
+    fraContact = new QGroupBox(QStringLiteral("Contact Person Name"), page);
+    txtemp = makeBox(fraContact, "txtemp", 25);
+    txtdept = makeBox(fraContact, "txtdept", 30);
+    cbofloor = makeList(fraContact, "cbofloor", kFloors);
+    txtextention = makeBox(fraContact, "txtextention");
+    auto *contact = new QFormLayout(fraContact);
+    addLabelledRow(contact, "lblEmployee", QStringLiteral("Employee Name"), txtemp);
+    addLabelledRow(contact, "lblDepartment", QStringLiteral("Department Name"), txtdept);
+    addLabelledRow(contact, "lblFloor", QStringLiteral("Sitting Floor"), cbofloor)->hide();
+    addLabelledRow(contact, "lblExtention", QStringLiteral("Extention No"), txtextention)->hide();
+    cbofloor->hide();
+    txtextention->hide();
+
+    fraVisitor = new QGroupBox(QStringLiteral("Visitor Details"), page);
+    txtvid = makeBox(fraVisitor, "txtvid", 12);
+    txtvid->setReadOnly(true);
+    dtpdate = new QDateEdit(QDate::currentDate(), fraVisitor);
+    dtpdate->setObjectName(QStringLiteral("dtpdate"));
+    dtpdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpdate->setCalendarPopup(true);
+    txtAccessCardNo = makeBox(fraVisitor, "txtAccessCardNo", 50);
+    txtvname = makeBox(fraVisitor, "txtvname", 25);
+    txtCompanyName = makeBox(fraVisitor, "txtCompanyName", 100);
+    txtvAddress = makeBox(fraVisitor, "txtvAddress", 50);
+    txtvphone = makeBox(fraVisitor, "txtvphone", 10);
+    txtvintime = makeTimeBox(fraVisitor, "txtvintime");
+    txtvouttime = makeTimeBox(fraVisitor, "txtvouttime");
+    cbovpurpose = makeList(fraVisitor, "cbovpurpose", kPurposes);
+    txtMaterialDeclare = makeBox(fraVisitor, "txtMaterialDeclare", 150);
+    txtVisitorType = makeList(fraVisitor, "txtVisitorType", {});
+    txtvremarks = makeBox(fraVisitor, "txtvremarks", 150);
+    cmbIDType = makeList(fraVisitor, "cmbIDType", {});
+    txtIDNo = makeBox(fraVisitor, "txtIDNo", 30);
+    dtpExpiryDate = new QDateTimeEdit(fraVisitor);
+    dtpExpiryDate->setObjectName(QStringLiteral("dtpExpiryDate"));
+    dtpExpiryDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+
+    auto *left = new QFormLayout;
+    addLabelledRow(left, "lblvid", QStringLiteral("Visitor ID No."), txtvid);
+    addLabelledRow(left, "lblvname", QStringLiteral("Visitor Name"), txtvname);
+    addLabelledRow(left, "lblvAddress", QStringLiteral("Visitor Address"), txtvAddress);
+    addLabelledRow(left, "lblvintime", QStringLiteral("In Time"), txtvintime);
+    addLabelledRow(left, "lblvpurpose", QStringLiteral("Purpose"), cbovpurpose);
+    addLabelledRow(left, "lblVisitorType", QStringLiteral("Visitor Type"), txtVisitorType);
+    auto *right = new QFormLayout;
+    addLabelledRow(right, "lbldate", QStringLiteral("Date"), dtpdate);
+    addLabelledRow(right, "lblCompanyName", QStringLiteral("Company Name"), txtCompanyName);
+    addLabelledRow(right, "lblvphone", QStringLiteral("Mobile No."), txtvphone);
+    addLabelledRow(right, "lblvouttime", QStringLiteral("Out Time"), txtvouttime);
+    addLabelledRow(right, "lblAccessCardNo", QStringLiteral("Access Card No"), txtAccessCardNo);
+    addLabelledRow(right, "lblMaterialDeclare", QStringLiteral("Material Declare"), txtMaterialDeclare);
+    auto *hidden = new QFormLayout;
+    for (const auto &[name, text, box] :
+         {std::tuple<const char *, const char *, QWidget *>{"lblIDType", "ID Type", cmbIDType},
+          {"lblIDNo", "ID No", txtIDNo},
+          {"lblExpiryDate", "Expiry Date", dtpExpiryDate}}) {
+        addLabelledRow(hidden, name, QString::fromLatin1(text), box)->hide();
+        box->hide();
+    }
+    auto *visitorGrid = new QGridLayout(fraVisitor);
+    visitorGrid->setHorizontalSpacing(18);
+    visitorGrid->addLayout(left, 0, 0);
+    visitorGrid->addLayout(right, 0, 1);
+    auto *remarks = new QFormLayout;
+    addLabelledRow(remarks, "lblvremarks", QStringLiteral("Remarks"), txtvremarks);
+    visitorGrid->addLayout(remarks, 1, 0, 1, 2);
+    visitorGrid->addLayout(hidden, 2, 0, 1, 2);
+    for (QLineEdit *box : {txtvname, txtvAddress, txtCompanyName, txtMaterialDeclare, txtvremarks})
+        box->setMinimumWidth(220);
+
+    fraPhoto = new QGroupBox(QStringLiteral("Visitor Information"), page);
+    img1 = new QLabel(fraPhoto);
+    img1->setObjectName(QStringLiteral("img1"));
+    img1->setAccessibleName(QStringLiteral("Visitor photo"));
+    img1->setFixedSize(240, 300);
+    img1->setFrameShape(QFrame::Box);
+    img1->setAlignment(Qt::AlignCenter);
+    img1->setScaledContents(true);
+    ezVidCap1 = op().camera().createView(fraPhoto);
+    ezVidCap1->setObjectName(QStringLiteral("ezVidCap1"));
+    ezVidCap1->setAccessibleName(QStringLiteral("Camera view"));
+    ezVidCap1->setFixedSize(img1->size());
+    Command1 = makeButton(fraPhoto, "Command1", kCameraOn);
+    cmdCapture = makeButton(fraPhoto, "cmdCapture", QStringLiteral("Capture"));
+    auto *picture = new QGridLayout;
+    // The camera view takes the photo box's place.
+    picture->addWidget(img1, 0, 0);
+    picture->addWidget(ezVidCap1, 0, 0);
+    auto *cameraButtons = new QHBoxLayout;
+    cameraButtons->addWidget(Command1);
+    cameraButtons->addWidget(cmdCapture);
+    auto *photoColumn = new QVBoxLayout(fraPhoto);
+    photoColumn->addLayout(picture);
+    photoColumn->addLayout(cameraButtons);
+    photoColumn->addStretch();
+    for (QWidget *w : {static_cast<QWidget *>(img1), ezVidCap1}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+    }
+
+    auto *fields = new QVBoxLayout;
+    fields->addWidget(fraContact);
+    fields->addWidget(fraVisitor);
+    fields->addStretch();
+    auto *pageLayout = new QHBoxLayout(page);
+    pageLayout->addLayout(fields, 1);
+    pageLayout->addWidget(fraPhoto);
+
+    // The look-up lists drop down over the window, under (or beside) their boxes.
+    lstdept = new QListWidget(this);
+    lstdept->setObjectName(QStringLiteral("lstdept"));
+    lstdept->setAccessibleName(QStringLiteral("Departments"));
+    lstvname = new QListWidget(this);
+    lstvname->setObjectName(QStringLiteral("lstvname"));
+    lstvname->setAccessibleName(QStringLiteral("Earlier visitors"));
+    for (QListWidget *list : {lstdept, lstvname}) {
+        list->hide();
+        list->setFocusPolicy(Qt::ClickFocus);
+        list->installEventFilter(this);
+    }
+
+    cmdNewExisting = makeButton(this, "cmdNewExisting", QStringLiteral("&New (Existing)"));
+    CmdNew = makeButton(this, "CmdNew", QStringLiteral("&New"));
+    CmdEdit = makeButton(this, "CmdEdit", QStringLiteral("&Edit"));
+    CmdSave = makeButton(this, "CmdSave", QStringLiteral("&Save"));
+    CmdCancel = makeButton(this, "CmdCancel", QStringLiteral("&Cancel"));
+    CmdClose = makeButton(this, "CmdClose", QStringLiteral("C&lose"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {cmdNewExisting, CmdNew, CmdEdit, CmdSave, CmdCancel, CmdClose})
+        buttons->addWidget(b);
+
+    auto *root = new QVBoxLayout(this);
+    root->addWidget(SSTab1);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    const QList<QWidget *> order{
+        txtemp,         txtdept,     txtvname,    txtCompanyName, txtvAddress,     txtvphone,
+        dtpdate,        txtvintime,  txtvouttime, cbovpurpose,    txtAccessCardNo, txtMaterialDeclare,
+        txtVisitorType, txtvremarks, Command1,    cmdCapture,     cmdNewExisting,  CmdNew,
+        CmdEdit,        CmdSave,     CmdCancel,   CmdClose};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connect(CmdNew, &QPushButton::clicked, this, &VisitorEntryDialog::startNew);
+    connect(cmdNewExisting, &QPushButton::clicked, this, &VisitorEntryDialog::startNewExisting);
+    connect(CmdEdit, &QPushButton::clicked, this, &VisitorEntryDialog::startEdit);
+    connect(CmdSave, &QPushButton::clicked, this, &VisitorEntryDialog::save);
+    connect(CmdCancel, &QPushButton::clicked, this, &VisitorEntryDialog::cancel);
+    connect(CmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(Command1, &QPushButton::clicked, this, &VisitorEntryDialog::switchCamera);
+    connect(cmdCapture, &QPushButton::clicked, this, &VisitorEntryDialog::capture);
+
+    connect(txtdept, &QLineEdit::textChanged, this, [this] {
+        if (LookupArmed)
+            lookUpDepartments();
+    });
+    connect(txtvname, &QLineEdit::textChanged, this, [this] {
+        if (LookupArmed)
+            lookUpVisitors();
+    });
+    connect(lstdept, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseDepartment(lstdept->row(item)); });
+    connect(lstdept, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { chooseDepartment(lstdept->row(item)); });
+    connect(lstvname, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showVisitorAt(lstvname->row(item)); });
+    connect(lstvname, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { chooseVisitor(lstvname->row(item)); });
+    for (QWidget *w :
+         {static_cast<QWidget *>(txtdept), static_cast<QWidget *>(txtvname), static_cast<QWidget *>(txtvAddress),
+          static_cast<QWidget *>(txtvphone), static_cast<QWidget *>(txtvintime), static_cast<QWidget *>(txtvouttime),
+          static_cast<QWidget *>(cbovpurpose), static_cast<QWidget *>(txtvremarks), static_cast<QWidget *>(img1)})
+        w->installEventFilter(this);
+    ApostropheFilter::install(this);
+}
+
+void VisitorEntryDialog::load()
+{
+    SSTab1->setTabText(0, appState().CompName);
+    DisableFields();
+    ezVidCap1->hide();
+    img1->hide();
+    CmdSave->setEnabled(false);
+    cbovpurpose->setCurrentIndex(0);
+    dtpdate->setDate(QDate::currentDate());
+    dtpExpiryDate->setDateTime(QDateTime::currentDateTime());
+    txtVisitorType->clear();
+    txtVisitorType->addItem(kSelectVisitorType);
+    try {
+        txtVisitorType->addItems(VisitQueries(*appState().Conn).visitorTypes());
+    } catch (const DbError &e) {
+        op().showError(this, e);
+    }
+    txtVisitorType->setCurrentIndex(0);
+    cmbIDType->clear();
+    cmbIDType->addItems(kIdTypes);
+    cmbIDType->setCurrentIndex(0);
+}
+
+void VisitorEntryDialog::setFieldsEnabled(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{txtemp, txtdept, dtpdate, txtvname, txtvAddress, txtvphone,
+                                                       txtvintime, txtvouttime, cbovpurpose, txtvremarks, txtextention,
+                                                       txtCompanyName, txtMaterialDeclare, txtVisitorType,
+                                                       txtAccessCardNo, cbofloor, dtpExpiryDate, cmbIDType, txtIDNo})
+        w->setEnabled(enabled);
+    txtvid->setEnabled(false);
+}
+
+void VisitorEntryDialog::DisableFields()
+{
+    setFieldsEnabled(false);
+}
+
+void VisitorEntryDialog::EnableFields()
+{
+    setFieldsEnabled(true);
+}
+
+void VisitorEntryDialog::ClearFields()
+{
+    for (QLineEdit *box : {txtemp, txtdept, txtvid, txtextention, txtvname, txtvAddress, txtvphone, txtvremarks,
+                           txtCompanyName, txtMaterialDeclare, txtAccessCardNo, txtIDNo})
+        box->clear();
+    for (QComboBox *list : {cbofloor, cbovpurpose, txtVisitorType, cmbIDType})
+        list->setCurrentIndex(0);
+}
+
+void VisitorEntryDialog::busyButtons(bool keepNewExisting)
+{
+    cmdNewExisting->setEnabled(keepNewExisting);
+    CmdNew->setEnabled(false);
+    CmdEdit->setEnabled(false);
+    CmdSave->setEnabled(true);
+    CmdCancel->setEnabled(true);
+}
+
+void VisitorEntryDialog::startNew()
+{
+    Mode = WindowMode::New;
+    EnableFields();
+    busyButtons(false);
+    txtvintime->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    if (!GetMax()) {
+        cancel();
+        return;
+    }
+    txtdept->setFocus();
+}
+
+void VisitorEntryDialog::startNewExisting()
+{
+    Mode = WindowMode::NewExisting;
+    busyButtons(false);
+    VisitorSearchDialog search(this);
+    op().runModal(&search);
+    if (!appState().SelectedVid.isEmpty() && !FILL_TEXT())
+        return;
+    txtvintime->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    dtpdate->setDate(QDate::currentDate());
+    if (!GetMax()) {
+        cancel();
+        return;
+    }
+    txtvouttime->setText(QStringLiteral("00:00"));
+    EnableFields();
+}
+
+void VisitorEntryDialog::startEdit()
+{
+    Mode = WindowMode::Edit;
+    busyButtons(true);
+    VisitorSearchDialog search(this);
+    op().runModal(&search);
+    if (appState().SelectedVid.isEmpty())
+        return;
+    if (FILL_TEXT())
+        EnableFields();
+}
+
+void VisitorEntryDialog::cancel()
+{
+    dtpdate->setDate(QDate::currentDate());
+    ClearFields();
+    DisableFields();
+    CmdSave->setText(QStringLiteral("&Save"));
+    cmdNewExisting->setEnabled(true);
+    CmdNew->setEnabled(true);
+    CmdEdit->setEnabled(true);
+    CmdSave->setEnabled(false);
+    CmdCancel->setEnabled(true);
+    hideLookups();
+    cbovpurpose->setCurrentIndex(0);
+    Mode = WindowMode::Idle;
+    setPhoto(QImage());
+}
+
+bool VisitorEntryDialog::GetMax()
+{
+    const QDate day = dtpdate->date();
+    std::optional<int> highest;
+    try {
+        highest = VisitQueries(*appState().Conn).highestCounter(day);
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return false;
+    }
+    const int counter = highest ? *highest + 1 : 1;
+    // The day's counter is a 16-bit number: past its end the ID would overflow into nonsense.
+    if (counter > MaximumCounter || counter < 1) {
+        op().inform(this, kDayFull.arg(day.toString(QStringLiteral("dd/MM/yyyy"))).arg(MaximumCounter));
+        return false;
+    }
+    txtvid->setText(QStringLiteral("V") + day.toString(QStringLiteral("ddMMyy")) + QString::number(counter));
+    return true;
+}
+
+bool VisitorEntryDialog::FILL_TEXT()
+{
+    try {
+        LoadedVisit = VisitQueries(*appState().Conn).visit(appState().SelectedVid);
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return true;
+    }
+    if (LoadedVisit.eof())
+        return true;
+    const ResultSet &v = LoadedVisit;
+    setPhoto(QImage());
+    txtvid->setText(appState().SelectedVid);
+    ezVidCap1->hide();
+    showPhotoBox();
+    if (v.date(QStringLiteral("ddate")).isValid())
+        dtpdate->setDate(v.date(QStringLiteral("ddate")));
+    LookupArmed = false;
+    copyText(txtdept, v.value(QStringLiteral("department")));
+    copyText(txtemp, v.value(QStringLiteral("EmployeeName")));
+    copyText(txtextention, v.value(QStringLiteral("extno")));
+    selectText(cbofloor, v.value(QStringLiteral("Floor")));
+    copyText(txtvname, v.value(QStringLiteral("vname")));
+    copyText(txtvAddress, v.value(QStringLiteral("vaddress")));
+    copyText(txtvphone, v.value(QStringLiteral("Phoneno")));
+    const QDateTime in = v.dateTime(QStringLiteral("intime"));
+    if (in.isValid())
+        txtvintime->setText(in.toString(QStringLiteral("HH:mm")));
+    // A visit still inside shows no out time, never one left from the visit shown before.
+    const QDateTime out = v.dateTime(QStringLiteral("outtime"));
+    txtvouttime->setText(out.isValid() ? out.toString(QStringLiteral("HH:mm")) : QString());
+    selectText(cbovpurpose, v.value(QStringLiteral("purpose")));
+    copyText(txtvremarks, v.value(QStringLiteral("remarks")));
+    copyText(txtCompanyName, v.value(QStringLiteral("CompanyName")));
+    copyText(txtMaterialDeclare, v.value(QStringLiteral("MaterialDeclared")));
+    selectText(txtVisitorType, v.value(QStringLiteral("VisitorType")));
+    copyText(txtAccessCardNo, v.value(QStringLiteral("AccessCarNo")));
+    hideLookups();
+    LookupArmed = true;
+    cbofloor->setEnabled(false);
+    txtextention->setEnabled(false);
+    selectText(cmbIDType, v.value(QStringLiteral("IDType")));
+    copyText(txtIDNo, v.value(QStringLiteral("IDNo")));
+
+    setPhoto(QImage(photoPath(appState().SelectedVid)));
+    if (m_photo.isNull()) {
+        op().message(this, kNoPhotoLoad, Operator::Icon::None, Operator::Buttons::Ok);
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool VisitorEntryDialog::refuse(const QString &text, Operator::Icon icon, QWidget *focus)
+{
+    op().inform(this, text, icon);
+    if (focus)
+        focus->setFocus();
+    return true;
+}
+
+// The checks of what was typed, in their order; true when one refused (after its message).
+bool VisitorEntryDialog::refuseTypedFields(bool moveFocusToEmployee)
+{
+    using Icon = Operator::Icon;
+    if (txtemp->text().trimmed().isEmpty())
+        return refuse(kEnterEmployee, Icon::Information, moveFocusToEmployee ? txtemp : nullptr);
+    if (txtdept->text().isEmpty())
+        return refuse(kEnterDepartment, Icon::Critical, txtdept);
+    if (txtvid->text().isEmpty())
+        return refuse(kNoId, Icon::Critical, txtvid);
+    if (txtvname->text().trimmed().isEmpty())
+        return refuse(kEnterVisitor, Icon::Information, txtvname);
+    // A time is a complete time of day, or nothing at all; never half typed.
+    const TypedTime in = readTime(txtvintime);
+    if (!ValidTime(txtvintime->text()) || (!in.blank && !in.time))
+        return refuse(kTimeFormat, Icon::Information, txtvintime);
+    const TypedTime out = readTime(txtvouttime);
+    if (!ValidTime(txtvouttime->text()) || (!out.blank && !out.time))
+        return refuse(kTimeFormat, Icon::Information, txtvouttime);
+    if (in.blank)
+        return refuse(kEnterInTime, Icon::Critical, txtvintime);
+    return false;
+}
+
+void VisitorEntryDialog::save()
+{
+    switch (Mode) {
+    case WindowMode::New:
+    case WindowMode::NewExisting: saveNewVisit(); break;
+    case WindowMode::Edit: saveEditedVisit(); break;
+    case WindowMode::Idle: break;
+    }
+}
+
+VisitRow VisitorEntryDialog::typedVisit() const
+{
+    VisitRow v;
+    v.vid = txtvid->text().trimmed();
+    v.date = dtpdate->date();
+    v.counter = v.vid.mid(7).toInt();
+    v.name = txtvname->text().trimmed();
+    v.address = txtvAddress->text().trimmed();
+    v.phone = txtvphone->text().trimmed();
+    v.extension = txtextention->text().trimmed();
+    v.floor = cbofloor->currentText().trimmed();
+    // Times are of the visit's day, whenever the visit is saved.
+    if (const std::optional<QTime> in = readTime(txtvintime).time)
+        v.inTime = QDateTime(v.date, *in);
+    v.purpose = cbovpurpose->currentText();
+    v.remarks = txtvremarks->text();
+    v.companyName = txtCompanyName->text();
+    v.material = txtMaterialDeclare->text();
+    v.visitorType = txtVisitorType->currentText();
+    v.accessCard = txtAccessCardNo->text();
+    v.expiry = dtpExpiryDate->dateTime();
+    v.employeeName = txtemp->text();
+    v.idType = cmbIDType->currentText();
+    v.idNo = txtIDNo->text();
+    return v;
+}
+
+PassRow VisitorEntryDialog::passRowOf(const VisitRow &v) const
+{
+    PassRow p;
+    p.vid = v.vid;
+    p.date = v.date;
+    p.counter = v.counter;
+    p.department = txtdept->text();
+    p.employee = txtemp->text().trimmed();
+    p.employeeCode = v.paycode;
+    p.name = v.name;
+    p.address = v.address;
+    p.phone = v.phone;
+    p.extension = txtextention->text();
+    p.floor = cbofloor->currentText();
+    p.inTime = v.inTime;
+    p.outTime = v.outTime;
+    p.purpose = cbovpurpose->currentText();
+    p.remarks = txtvremarks->text();
+    p.path = v.path();
+    p.visitorType = txtVisitorType->currentText().trimmed();
+    p.accessCard = txtAccessCardNo->text().trimmed();
+    p.material = txtMaterialDeclare->text().trimmed();
+    p.expiry = v.expiry;
+    p.employeeName = txtemp->text();
+    p.companyName = txtCompanyName->text();
+    p.idType = cmbIDType->currentText();
+    p.idNo = txtIDNo->text();
+    return p;
+}
+
+void VisitorEntryDialog::saveNewVisit()
+{
+    const QString datePart = dtpdate->date().toString(QStringLiteral("ddMMyy"));
+    if (txtvid->text().mid(1, 6) != datePart) {
+        if (!op().askYesNo(this, kDateChanged, Operator::Icon::Information))
+            return;
+        if (!GetMax())
+            return;
+    }
+    // Even after a confirmed change of date, no visit is stored without what the checks ask for.
+    if (refuseTypedFields(true))
+        return;
+    if (m_photo.isNull()) {
+        op().message(this, kNoPhotoSave, Operator::Icon::None, Operator::Buttons::Ok);
+        return;
+    }
+    VisitRow visit = typedVisit();
+    PassRow pass;
+    try {
+        VisitQueries visits(*appState().Conn);
+        if (visits.idTaken(visit.vid)) {
+            op().inform(this, kSameId);
+            return;
+        }
+        if (!visits.departmentExists(txtdept->text())) {
+            op().inform(this, kNoDepartment);
+            return;
+        }
+        if (!defaulter())
+            return;
+        const std::optional<QString> code = visits.departmentCode(txtdept->text().trimmed());
+        if (!code) {
+            op().inform(this, kNoDepartment);
+            return;
+        }
+        visit.departmentCode = *code;
+        pass = passRowOf(visit);
+        visits.storeNewVisit(visit, pass);
+    } catch (const DbError &e) {
+        // Nothing was stored: the visit stays on screen as typed.
+        op().showError(this, e);
+        return;
+    }
+    askToPrintPass(pass);
+    cancel();
+}
+
+void VisitorEntryDialog::saveEditedVisit()
+{
+    if (refuseTypedFields(false))
+        return;
+    VisitRow visit = typedVisit();
+    // An edit keeps the day of the out time; a visit still inside is not let out by an edit.
+    const QDateTime storedOut = LoadedVisit.eof() ? QDateTime() : LoadedVisit.dateTime(QStringLiteral("outtime"));
+    if (storedOut.isValid()) {
+        if (const std::optional<QTime> out = readTime(txtvouttime).time)
+            visit.outTime = QDateTime(storedOut.date(), *out);
+    }
+    std::optional<PassRow> pass;
+    try {
+        VisitQueries visits(*appState().Conn);
+        if (!visits.departmentExists(txtdept->text())) {
+            op().inform(this, kNoDepartment);
+            return;
+        }
+        if (const auto found = visits.departmentAndEmployee(txtdept->text().trimmed(), txtemp->text())) {
+            visit.departmentCode = found->first;
+            visit.paycode = found->second;
+            pass = passRowOf(visit);
+        }
+        visits.updateVisit(visit, pass);
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return;
+    }
+    askToPrintPass(passRowOf(visit));
+    cancel();
+}
+
+void VisitorEntryDialog::askToPrintPass(const PassRow &pass)
+{
+    if (op().message(this, kAskPrint, Operator::Icon::None, Operator::Buttons::YesNo) == Operator::Answer::Yes)
+        cmdprint(pass);
+}
+
+bool VisitorEntryDialog::defaulter()
+{
+    bool found = false;
+    try {
+        found = DefaulterQueries(*appState().Conn).hasDefaulterNamed(txtvname->text());
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return false;
+    }
+    if (!found)
+        return true;
+    op().inform(this, kMayBeDefaulter);
+    DefaulterViewerDialog viewer(this, txtvname->text(), txtvAddress->text(), txtvphone->text());
+    op().runModal(&viewer);
+    return op().askYesNo(this, kLetIn, Operator::Icon::Information);
+}
+
+void VisitorEntryDialog::cmdprint(const PassRow &pass)
+{
+    if (pass.vid.isEmpty()) {
+        op().message(this, kNoPassId, Operator::Icon::None, Operator::Buttons::Ok);
+        return;
+    }
+    const QString path = photoPath(pass.vid);
+    // The pass shows the photo on screen, under the visit's own ID.
+    if (!m_photo.isNull())
+        m_photo.save(path, "JPG");
+    QByteArray photo;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        photo = file.readAll();
+    try {
+        VisitQueries(*appState().Conn).writePass(pass, photo);
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return;
+    }
+    showVisitorPass(this, pass.vid);
+}
+
+void VisitorEntryDialog::placeList(QListWidget *list, QWidget *under)
+{
+    const QPoint at = under->mapTo(this, QPoint(0, under->height()));
+    const int rows = std::min(list->count(), 8);
+    const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : fontMetrics().height() + 4;
+    list->setGeometry(at.x(), at.y(), std::max(under->width(), 220), rows * rowHeight + 2 * list->frameWidth() + 4);
+    list->raise();
+    list->show();
+}
+
+void VisitorEntryDialog::lookUpDepartments()
+{
+    try {
+        DeptLookup = VisitQueries(*appState().Conn).departmentsStartingWith(txtdept->text().trimmed());
+    } catch (const DbError &) {
+        // A look-up is a help to typing: when it fails, the box still takes the text.
+        DeptLookup = ResultSet();
+    }
+    lstdept->clear();
+    if (DeptLookup.recordCount() == 0) {
+        lstdept->hide();
+        return;
+    }
+    for (int i = 0; i < DeptLookup.recordCount(); ++i)
+        lstdept->addItem(ResultSet::toText(DeptLookup.row(i).value(0)));
+    DeptLookup.moveFirst();
+    placeList(lstdept, txtdept);
+}
+
+void VisitorEntryDialog::chooseDepartment(int row)
+{
+    if (row < 0 || row >= DeptLookup.recordCount())
+        return;
+    DeptLookup.setAbsolutePosition(row + 1);
+    LookupArmed = false;
+    txtdept->setText(DeptLookup.text(QStringLiteral("departmentname")));
+    txtextention->clear();
+    cbofloor->setCurrentIndex(0);
+    LookupArmed = true;
+    lstdept->hide();
+}
+
+void VisitorEntryDialog::lookUpVisitors()
+{
+    try {
+        NameLookup = VisitQueries(*appState().Conn).returningVisitorsStartingWith(txtvname->text().trimmed());
+    } catch (const DbError &) {
+        NameLookup = ResultSet();
+    }
+    lstvname->clear();
+    if (NameLookup.recordCount() == 0) {
+        lstvname->hide();
+        return;
+    }
+    for (int i = 0; i < NameLookup.recordCount(); ++i)
+        lstvname->addItem(ResultSet::toText(NameLookup.row(i).value(0)));
+    NameLookup.moveFirst();
+    placeList(lstvname, txtvname);
+}
+
+void VisitorEntryDialog::showVisitorAt(int row)
+{
+    if (row < 0 || row >= NameLookup.recordCount())
+        return;
+    NameLookup.setAbsolutePosition(row + 1);
+    txtvAddress->setText(NameLookup.text(QStringLiteral("vaddress")));
+    txtvphone->setText(NameLookup.text(QStringLiteral("phoneno")));
+}
+
+void VisitorEntryDialog::chooseVisitor(int row)
+{
+    if (row < 0 || row >= NameLookup.recordCount())
+        return;
+    showVisitorAt(row);
+    LookupArmed = false;
+    txtvname->setText(NameLookup.text(QStringLiteral("vname")));
+    lstvname->hide();
+}
+
+void VisitorEntryDialog::hideLookups()
+{
+    lstdept->hide();
+    lstvname->hide();
+}
+
+bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        if (watched == txtdept) {
+            lstvname->hide();
+            LookupArmed = true;
+        } else if (watched == txtvname) {
+            hideLookups();
+            LookupArmed = true;
+        } else if (watched != lstdept && watched != lstvname) {
+            hideLookups();
+        }
+    } else if (type == QEvent::FocusOut && (watched == lstdept || watched == lstvname)) {
+        // Leaving a list chooses its selected entry.
+        auto *list = static_cast<QListWidget *>(watched);
+        if (list->isVisible() && list->currentRow() >= 0) {
+            if (list == lstdept)
+                chooseDepartment(list->currentRow());
+            else
+                chooseVisitor(list->currentRow());
+        }
+    } else if (type == QEvent::MouseButtonPress && watched == img1) {
+        hideLookups();
+    } else if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == txtdept && enter) {
+            lstdept->hide();
+            return true;
+        }
+        if (watched == txtvname && enter) {
+            if (!NameLookup.eof() && !NameLookup.bof())
+                txtvname->setText(NameLookup.text(QStringLiteral("vname")));
+            lstvname->hide();
+            return true;
+        }
+        if ((watched == txtvname || watched == txtdept) && key == Qt::Key_Down) {
+            QListWidget *list = watched == txtvname ? lstvname : lstdept;
+            if (watched == txtvname && list->count() > 0)
+                placeList(list, txtvname);
+            if (list->isVisible()) {
+                list->setFocus();
+                if (list->currentRow() < 0)
+                    list->setCurrentRow(0);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void VisitorEntryDialog::showPhotoBox()
+{
+    ezVidCap1->hide();
+    img1->show();
+}
+
+void VisitorEntryDialog::setPhoto(const QImage &photo)
+{
+    m_photo = photo;
+    img1->setPixmap(photo.isNull() ? QPixmap() : QPixmap::fromImage(photo));
+}
+
+void VisitorEntryDialog::switchCamera()
+{
+    if (Command1->text() == kCameraOn) {
+        QString why;
+        if (!op().camera().switchOn(ezVidCap1, why)) {
+            op().inform(this, why);
+            return;
+        }
+        ezVidCap1->show();
+        img1->hide();
+        Command1->setText(kCameraOff);
+    } else {
+        op().camera().switchOff();
+        showPhotoBox();
+        Command1->setText(kCameraOn);
+    }
+}
+
+bool VisitorEntryDialog::takePhotoFromFile(const QString &path)
+{
+    const QString picked = op().pickFile(this, QStringLiteral("Photo of the visitor"), QDir::homePath(),
+                                         QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
+    if (picked.isEmpty())
+        return false;
+    const QImage picture(picked);
+    if (picture.isNull() || !picture.save(path, "JPG")) {
+        op().inform(this, kPictureUnreadable.arg(QDir::toNativeSeparators(picked)));
+        return false;
+    }
+    return true;
+}
+
+void VisitorEntryDialog::capture()
+{
+    if (txtvid->text().isEmpty()) {
+        op().inform(this, kNoCaptureId, Operator::Icon::Critical);
+        return;
+    }
+    const QString path = photoPath(txtvid->text());
+    QString why;
+    if (!op().camera().capture(path, why)) {
+        // Without a camera the photo may come from a picture file instead.
+        if (why != Camera::notConnected()) {
+            op().message(this, why, Operator::Icon::None, Operator::Buttons::Ok);
+            return;
+        }
+        if (!takePhotoFromFile(path))
+            return;
+    }
+    const QImage photo(path);
+    if (photo.isNull()) {
+        op().message(this, kPictureUnreadable.arg(QDir::toNativeSeparators(path)), Operator::Icon::None,
+                     Operator::Buttons::Ok);
+        return;
+    }
+    op().camera().switchOff();
+    showPhotoBox();
+    setPhoto(photo);
+    Command1->setText(kCameraOn);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Operator.h"
+#include "ResultSet.h"
+#include "VisitQueries.h"
+
+#include <QDialog>
+#include <QImage>
+
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+// The window in which the desk records an arriving visitor: whom the visitor comes to meet, who
+// the visitor is, the in time, the photo; it saves the visit and offers the visitor pass.
+class VisitorEntryDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class WindowMode { Idle, New, NewExisting, Edit };
+    Q_ENUM(WindowMode)
+
+    explicit VisitorEntryDialog(QWidget *parent = nullptr);
+
+    WindowMode Mode = WindowMode::Idle;
+    // While off, changes of the department and visitor-name boxes look nothing up.
+    bool LookupArmed = false;
+
+    // The highest daily counter, one sequence per visit date.
+    static constexpr int MaximumCounter = 32767;
+
+    // The photo file of a visitor ID in the program folder.
+    static QString photoPath(const QString &vid);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void load();
+    void DisableFields();
+    void EnableFields();
+    void ClearFields();
+    void setFieldsEnabled(bool enabled);
+    void busyButtons(bool keepNewExisting);
+
+    void startNew();
+    void startNewExisting();
+    void startEdit();
+    void cancel();
+    [[nodiscard]] bool GetMax();
+    // Loads the visit of SelectedVid; false when the window has been closed for want of a photo.
+    [[nodiscard]] bool FILL_TEXT();
+
+    void save();
+    void saveNewVisit();
+    void saveEditedVisit();
+    bool refuseTypedFields(bool moveFocusToEmployee);
+    bool refuse(const QString &text, Operator::Icon icon, QWidget *focus);
+    // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
+    bool defaulter();
+    VisitRow typedVisit() const;
+    PassRow passRowOf(const VisitRow &visit) const;
+    void askToPrintPass(const PassRow &pass);
+    void cmdprint(const PassRow &pass);
+
+    void lookUpDepartments();
+    void chooseDepartment(int row);
+    void lookUpVisitors();
+    void showVisitorAt(int row);
+    void chooseVisitor(int row);
+    void hideLookups();
+    void placeList(QListWidget *list, QWidget *under);
+
+    void switchCamera();
+    void capture();
+    bool takePhotoFromFile(const QString &path);
+    void showPhotoBox();
+    void setPhoto(const QImage &photo);
+
+    QTabWidget *SSTab1;
+    QGroupBox *fraContact;
+    QGroupBox *fraVisitor;
+    QGroupBox *fraPhoto;
+    QLineEdit *txtemp;
+    QLineEdit *txtdept;
+    QListWidget *lstdept;
+    QComboBox *cbofloor;     // never shown: set by the department look-up and by loading a visit
+    QLineEdit *txtextention; // never shown, likewise
+    QLineEdit *txtvid;
+    QDateEdit *dtpdate;
+    QLineEdit *txtAccessCardNo;
+    QLineEdit *txtvname;
+    QListWidget *lstvname;
+    QLineEdit *txtCompanyName;
+    QLineEdit *txtvAddress;
+    QLineEdit *txtvphone;
+    QLineEdit *txtvintime;
+    QLineEdit *txtvouttime;
+    QComboBox *cbovpurpose;
+    QLineEdit *txtMaterialDeclare;
+    QComboBox *txtVisitorType; // a list, whatever its name says
+    QLineEdit *txtvremarks;
+    QComboBox *cmbIDType;         // never shown
+    QLineEdit *txtIDNo;           // never shown
+    QDateTimeEdit *dtpExpiryDate; // never shown: the moment the window opened
+    QLabel *img1;
+    QWidget *ezVidCap1;
+    QPushButton *Command1;
+    QPushButton *cmdCapture;
+    QPushButton *cmdNewExisting;
+    QPushButton *CmdNew;
+    QPushButton *CmdEdit;
+    QPushButton *CmdSave;
+    QPushButton *CmdCancel;
+    QPushButton *CmdClose;
+
+    ResultSet LoadedVisit;
+    ResultSet DeptLookup;
+    ResultSet NameLookup;
+    QImage m_photo;
+};

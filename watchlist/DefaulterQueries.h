@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ResultSet.h"
+
+class Database;
+
+// The watch-list statements of the visitor desk. Throw DbError with the server's text.
+class DefaulterQueries
+{
+public:
+    explicit DefaulterQueries(Database &db) : m_db(db) {}
+
+    // Every visit flagged "Y" on the watch list under this visitor name, with the visit's name,
+    // address, phone, date and the name of the employee visited: `empname` from the employee
+    // master, `EmployeeName` as typed at the desk.
+    ResultSet recordsNamed(const QString &name);
+
+    // True when a visit flagged "Y" on the watch list carries this visitor name.
+    bool hasDefaulterNamed(const QString &name);
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ResultSet.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class ResultSetModel;
+
+// Finds a recorded visit by the visitor's name or mobile number and hands its visitor ID back in
+// appState().SelectedVid: the picked ID after a double-click (or Enter) on a row, an empty text
+// however else the window is closed.
+class VisitorSearchDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit VisitorSearchDialog(QWidget *parent = nullptr);
+
+    // Close, Escape and the title-bar box all end here.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void search(const QString &typed);
+    void showFound(const ResultSet &rows);
+    void pickRow(int row);
+
+    QRadioButton *optVisitorName;
+    QRadioButton *optMobileNo;
+    QLineEdit *txtsearch;
+    QTableView *DataGrdUser;
+    QPushButton *Command2;
+    ResultSetModel *m_model;
+    ResultSet m_found;
+};
