@@ -180,38 +180,39 @@ void VisitorEntryDialog::buildWindow()
     dtpExpiryDate->setObjectName(QStringLiteral("dtpExpiryDate"));
     dtpExpiryDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 
-    auto *left = new QFormLayout;
-    addLabelledRow(left, "lblvid", QStringLiteral("Visitor ID No."), txtvid);
-    addLabelledRow(left, "lblvname", QStringLiteral("Visitor Name"), txtvname);
-    addLabelledRow(left, "lblvAddress", QStringLiteral("Visitor Address"), txtvAddress);
-    addLabelledRow(left, "lblvintime", QStringLiteral("In Time"), txtvintime);
-    addLabelledRow(left, "lblvpurpose", QStringLiteral("Purpose"), cbovpurpose);
-    addLabelledRow(left, "lblVisitorType", QStringLiteral("Visitor Type"), txtVisitorType);
-    auto *right = new QFormLayout;
-    addLabelledRow(right, "lbldate", QStringLiteral("Date"), dtpdate);
-    addLabelledRow(right, "lblCompanyName", QStringLiteral("Company Name"), txtCompanyName);
-    addLabelledRow(right, "lblvphone", QStringLiteral("Mobile No."), txtvphone);
-    addLabelledRow(right, "lblvouttime", QStringLiteral("Out Time"), txtvouttime);
-    addLabelledRow(right, "lblAccessCardNo", QStringLiteral("Access Card No"), txtAccessCardNo);
-    addLabelledRow(right, "lblMaterialDeclare", QStringLiteral("Material Declare"), txtMaterialDeclare);
-    auto *hidden = new QFormLayout;
-    for (const auto &[name, text, box] :
-         {std::tuple<const char *, const char *, QWidget *>{"lblIDType", "ID Type", cmbIDType},
-          {"lblIDNo", "ID No", txtIDNo},
-          {"lblExpiryDate", "Expiry Date", dtpExpiryDate}}) {
-        addLabelledRow(hidden, name, QString::fromLatin1(text), box)->hide();
-        box->hide();
-    }
+    // Two columns of labelled boxes, in the order the operator fills them.
     auto *visitorGrid = new QGridLayout(fraVisitor);
-    visitorGrid->setHorizontalSpacing(18);
-    visitorGrid->addLayout(left, 0, 0);
-    visitorGrid->addLayout(right, 0, 1);
-    auto *remarks = new QFormLayout;
-    addLabelledRow(remarks, "lblvremarks", QStringLiteral("Remarks"), txtvremarks);
-    visitorGrid->addLayout(remarks, 1, 0, 1, 2);
-    visitorGrid->addLayout(hidden, 2, 0, 1, 2);
-    for (QLineEdit *box : {txtvname, txtvAddress, txtCompanyName, txtMaterialDeclare, txtvremarks})
-        box->setMinimumWidth(220);
+    visitorGrid->setHorizontalSpacing(10);
+    visitorGrid->setColumnMinimumWidth(2, 18);
+    const auto place = [this, visitorGrid](int row, int column, const char *name, const char *text, QWidget *box,
+                                           int span = 1) {
+        auto *label = new QLabel(QString::fromLatin1(text), fraVisitor);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(box);
+        visitorGrid->addWidget(label, row, column);
+        visitorGrid->addWidget(box, row, column + 1, 1, span);
+        return label;
+    };
+    place(0, 0, "lblvid", "Visitor ID No.", txtvid);
+    place(0, 3, "lbldate", "Date", dtpdate);
+    place(1, 0, "lblvname", "Visitor Name", txtvname);
+    place(1, 3, "lblCompanyName", "Company Name", txtCompanyName);
+    place(2, 0, "lblvAddress", "Visitor Address", txtvAddress);
+    place(2, 3, "lblvphone", "Mobile No.", txtvphone);
+    place(3, 0, "lblvintime", "In Time", txtvintime);
+    place(3, 3, "lblvouttime", "Out Time", txtvouttime);
+    place(4, 0, "lblvpurpose", "Purpose", cbovpurpose);
+    place(4, 3, "lblAccessCardNo", "Access Card No", txtAccessCardNo);
+    place(5, 0, "lblVisitorType", "Visitor Type", txtVisitorType);
+    place(5, 3, "lblMaterialDeclare", "Material Declare", txtMaterialDeclare);
+    place(6, 0, "lblvremarks", "Remarks", txtvremarks, 4);
+    place(7, 0, "lblIDType", "ID Type", cmbIDType)->hide();
+    place(7, 3, "lblIDNo", "ID No", txtIDNo)->hide();
+    place(8, 0, "lblExpiryDate", "Expiry Date", dtpExpiryDate)->hide();
+    for (QWidget *box : std::initializer_list<QWidget *>{cmbIDType, txtIDNo, dtpExpiryDate})
+        box->hide();
+    for (QLineEdit *box : {txtvname, txtvAddress, txtCompanyName, txtMaterialDeclare})
+        box->setMinimumWidth(200);
 
     fraPhoto = new QGroupBox(QStringLiteral("Visitor Information"), page);
     img1 = new QLabel(fraPhoto);
@@ -875,6 +876,25 @@ bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void VisitorEntryDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes an open look-up list first; while a visit is on screen it does what Cancel
+    // does, and never closes the window with the visit in it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (lstdept->isVisible() || lstvname->isVisible()) {
+            event->accept();
+            hideLookups();
+            return;
+        }
+        if (Mode != WindowMode::Idle) {
+            event->accept();
+            cancel();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void VisitorEntryDialog::showPhotoBox()

@@ -228,6 +228,8 @@ private Q_SLOTS:
                                   << "frmEmpMaster" << false;
         QTest::newRow("employee menu") << "mnuEmployee"
                                        << "frmEmpMaster" << false;
+        QTest::newRow("visitor entry") << "picVisitor"
+                                       << "frmvisitor" << false;
         QTest::newRow("report") << "picReport"
                                 << "frmReport" << true;
         QTest::newRow("user menu") << "mnuUser"

@@ -588,6 +588,47 @@ private Q_SLOTS:
         QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
     }
 
+    void escapeNeverClosesAVisit()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "txtdept", "A");
+        QVERIFY(child<QListWidget>(&w, "lstdept")->isVisible());
+        QTest::keyClick(child<QLineEdit>(&w, "txtdept"), Qt::Key_Escape);
+        QVERIFY(!child<QListWidget>(&w, "lstdept")->isVisible());
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        QTest::keyClick(child<QLineEdit>(&w, "txtdept"), Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        verifyIdle(w);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+    }
+
+    // A statement that fails tells the server's words where the operator asked for something, and
+    // leaves the window usable.
+    void failingStatementsLeaveTheWindowUsable()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        desk.db().execute(QStringLiteral("drop table tbldepartment"));
+        click(&w, "CmdNew");
+        type(&w, "txtdept", "Acc"); // the look-up fails: no list, the text stays
+        QVERIFY(!child<QListWidget>(&w, "lstdept")->isVisible());
+        QCOMPARE(text(&w, "txtdept"), QStringLiteral("Acc"));
+        QVERIFY(desk.oper().shown().isEmpty());
+        click(&w, "CmdCancel");
+
+        desk.db().execute(QStringLiteral("alter table tblvisitormaster rename to tblgone"));
+        click(&w, "CmdNew"); // the day's counter cannot be read
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY2(desk.oper().lastText().contains(QLatin1String("tblvisitormaster"), Qt::CaseInsensitive),
+                 qPrintable(desk.oper().lastText()));
+        verifyIdle(w);
+    }
+
     // Pasted text with an apostrophe reaches the database as a value.
     void apostrophesArriveUnharmed()
     {
