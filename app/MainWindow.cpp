@@ -10,6 +10,7 @@
 #include "ReportDialog.h"
 #include "UserMaster.h"
 #include "VisitorEntryDialog.h"
+#include "VisitorOutDialog.h"
 #include "VisitorTypeDialog.h"
 
 #include <QApplication>
@@ -319,6 +320,7 @@ void MainWindow::openVisitorEntry()
 
 void MainWindow::openVisitorOut()
 {
+    openModal<VisitorOutDialog>();
 }
 
 void MainWindow::openReport()

@@ -37,7 +37,7 @@ public:
     void openDepartmentMaster();  // DepartmentMaster, not modal
     void openVisitorTypeMaster(); // VisitorTypeDialog, modal
     void openVisitorEntry();      // VisitorEntryDialog, not modal, when employees exist
-    void openVisitorOut();        // the out-entry window, modal
+    void openVisitorOut();        // VisitorOutDialog, modal
     void openReport();            // the report window, modal
     void openChangePassword();    // ChangePasswordDialog, modal
     void openEmployeeMaster();    // EmployeeMaster, not modal, when departments exist

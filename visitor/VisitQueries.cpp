@@ -114,6 +114,16 @@ void VisitQueries::updateVisit(const VisitRow &v, const std::optional<PassRow> &
     tx.commit();
 }
 
+bool VisitQueries::isOnWatchList(const QString &vid)
+{
+    return !m_db.query(QStringLiteral("select Vid from tbldefaultermaster where vid=?"), {vid}).eof();
+}
+
+void VisitQueries::setOutTime(const QString &vid, const QDateTime &outTime)
+{
+    m_db.execute(QStringLiteral("update tblvisitormaster set outtime =  ?   where vid=?"), {outTime, vid});
+}
+
 void VisitQueries::writePass(const PassRow &pass, const QByteArray &photo)
 {
     Transaction tx(m_db);

@@ -100,6 +100,10 @@ public:
     // nothing. Without a department code the visit keeps its department and employee code.
     void updateVisit(const VisitRow &visit, const std::optional<PassRow> &pass);
 
+    // Whether the visit is on the watch list, whatever its flag.
+    bool isOnWatchList(const QString &vid);
+    void setOutTime(const QString &vid, const QDateTime &outTime);
+
     // Replaces the pass of the visitor pass: its row and its photo, both or neither.
     void writePass(const PassRow &pass, const QByteArray &photo);
 

@@ -8,6 +8,7 @@
 #include "Operator.h"
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
+#include "VisitFields.h"
 #include "VisitorSearchDialog.h"
 #include "WidgetHelpers.h"
 
@@ -54,72 +55,13 @@ const QString kDayFull =
 const QString kPictureUnreadable = QStringLiteral("The picture %1 could not be read.");
 const QString kSelectVisitorType = QStringLiteral("Select Visitor Type");
 
-const QStringList kFloors = {
-    QStringLiteral("First Floor"),   QStringLiteral("Second Floor"), QStringLiteral("Third Floor"),
-    QStringLiteral("Fourth Floor"),  QStringLiteral("Fifth Floor"),  QStringLiteral("Sixth Floor"),
-    QStringLiteral("Seventh Floor"), QStringLiteral("Eight Floor"),  QStringLiteral("Ninth Floor"),
-    QStringLiteral("Tenth Floor"),
-};
-const QStringList kPurposes = {QStringLiteral("Official"), QStringLiteral("Personal"), QStringLiteral("Others")};
 const QStringList kIdTypes = {QStringLiteral("Select ID Type"),  QStringLiteral("Voter ID"),
                               QStringLiteral("Passport"),        QStringLiteral("PAN Card"),
                               QStringLiteral("Driving License"), QStringLiteral("Aadhar Card ID"),
                               QStringLiteral("Any Govt ID")};
-
-QComboBox *makeList(QWidget *parent, const char *name, const QStringList &items)
-{
-    auto *list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->addItems(items);
-    return list;
-}
-
-QLineEdit *makeTimeBox(QWidget *parent, const char *name)
-{
-    QLineEdit *box = makeBox(parent, name);
-    box->setInputMask(QStringLiteral("99:99;_"));
-    box->setMaximumWidth(80);
-    return box;
-}
-
-// Selects the entry with exactly that text; a value that is no entry leaves the list as it was.
-void selectText(QComboBox *list, const QVariant &value)
-{
-    if (ResultSet::isNullValue(value))
-        return;
-    const int index = list->findText(ResultSet::toText(value), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        list->setCurrentIndex(index);
-}
-
-void copyText(QLineEdit *box, const QVariant &value)
-{
-    if (!ResultSet::isNullValue(value))
-        box->setText(ResultSet::toText(value));
-}
-
-// A time box read as the operator left it: nothing typed, a complete time of day, or neither.
-struct TypedTime
-{
-    bool blank = false;
-    std::optional<QTime> time;
-};
-
-TypedTime readTime(const QLineEdit *box)
-{
-    const QStringList parts = box->text().split(QLatin1Char(':'));
-    QString hours = parts.value(0).remove(QLatin1Char(' '));
-    QString minutes = parts.value(1).remove(QLatin1Char(' '));
-    TypedTime typed;
-    typed.blank = hours.isEmpty() && minutes.isEmpty();
-    if (hours.size() == 2 && minutes.size() == 2) {
-        const QTime t(hours.toInt(), minutes.toInt());
-        if (t.isValid())
-            typed.time = t;
-    }
-    return typed;
-}
 } // namespace
+
+using namespace VisitFields;
 
 VisitorEntryDialog::VisitorEntryDialog(QWidget *parent) : QDialog(parent)
 {
@@ -146,7 +88,7 @@ void VisitorEntryDialog::buildWindow()
     fraContact = new QGroupBox(QStringLiteral("Contact Person Name"), page);
     txtemp = makeBox(fraContact, "txtemp", 25);
     txtdept = makeBox(fraContact, "txtdept", 30);
-    cbofloor = makeList(fraContact, "cbofloor", kFloors);
+    cbofloor = makeList(fraContact, "cbofloor", VisitFields::floors());
     txtextention = makeBox(fraContact, "txtextention");
     auto *contact = new QFormLayout(fraContact);
     addLabelledRow(contact, "lblEmployee", QStringLiteral("Employee Name"), txtemp);
@@ -170,7 +112,7 @@ void VisitorEntryDialog::buildWindow()
     txtvphone = makeBox(fraVisitor, "txtvphone", 10);
     txtvintime = makeTimeBox(fraVisitor, "txtvintime");
     txtvouttime = makeTimeBox(fraVisitor, "txtvouttime");
-    cbovpurpose = makeList(fraVisitor, "cbovpurpose", kPurposes);
+    cbovpurpose = makeList(fraVisitor, "cbovpurpose", VisitFields::purposes());
     txtMaterialDeclare = makeBox(fraVisitor, "txtMaterialDeclare", 150);
     txtVisitorType = makeList(fraVisitor, "txtVisitorType", {});
     txtvremarks = makeBox(fraVisitor, "txtvremarks", 150);

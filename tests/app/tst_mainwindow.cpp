@@ -230,6 +230,8 @@ private Q_SLOTS:
                                        << "frmEmpMaster" << false;
         QTest::newRow("visitor entry") << "picVisitor"
                                        << "frmvisitor" << false;
+        QTest::newRow("visitor out") << "Picture2"
+                                     << "FrmVisitorOut" << true;
         QTest::newRow("report") << "picReport"
                                 << "frmReport" << true;
         QTest::newRow("user menu") << "mnuUser"

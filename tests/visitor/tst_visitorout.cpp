@@ -1,0 +1,207 @@
+#include "AppState.h"
+#include "TestDesk.h"
+#include "VisitorOutDialog.h"
+#include "WindowDriver.h"
+
+#include <QDateEdit>
+#include <QTableView>
+#include <QtTest>
+
+using namespace drive;
+using Icon = Operator::Icon;
+
+namespace {
+const QString kVid = QStringLiteral("V0503243");
+const QDate kDay(2024, 3, 5);
+} // namespace
+
+class TestVisitorOut : public QObject
+{
+    Q_OBJECT
+
+    static void addVisit(TestDesk &desk, const QVariant &out = {})
+    {
+        desk.db().execute(
+            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
+                           "phoneno, intime, outtime, purpose, remarks, VisitorType, AccessCarNo, MaterialDeclared, "
+                           "EmployeeName) values (?, ?, 3, ' ', 'ACC', '', 'Ravi Kumar', 'Pune', '9800000001', ?, ?, "
+                           "'Personal', 'Audit', 'Vendor', 'AC-1', 'Bag', 'Rahul Verma')"),
+            {kVid, kDay, QDateTime(kDay, QTime(10, 15)), out});
+    }
+
+    static void typeTime(QWidget *w, const QString &digits)
+    {
+        auto *box = child<QLineEdit>(w, "txtvouttimeOri");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        box->home(false);
+        QTest::keyClicks(box, digits);
+    }
+
+    // Search, and the visit picked in the search window.
+    static void pickVisit(TestDesk &desk, VisitorOutDialog &w)
+    {
+        desk.oper().queueModal([](QDialog *search) {
+            QTest::keyClicks(child<QLineEdit>(search, "txtsearch"), QStringLiteral("Ravi"));
+            auto *grid = child<QTableView>(search, "DataGrdUser");
+            QTRY_VERIFY(grid->model()->rowCount() > 0);
+            const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        });
+        click(&w, "CmdSearch");
+        showActive(&w); // the window manager gives the keyboard back once the search window is gone
+    }
+
+    static QDateTime storedOut(TestDesk &desk)
+    {
+        return desk.db()
+            .query(QStringLiteral("select outtime from tblvisitormaster where vid = ?"), {kVid})
+            .dateTime(QStringLiteral("outtime"));
+    }
+
+private Q_SLOTS:
+    void windowAsOpened()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        appState().CompName = QStringLiteral("Frontgate Demo Works");
+        VisitorOutDialog w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Visitor Out Entry"));
+        QCOMPARE(child<QTabWidget>(&w, "SSTab1")->tabText(0), QStringLiteral("Frontgate Demo Works"));
+        for (const char *name : {"txtemp", "txtdept", "txtvid", "dtpdate", "txtvname", "txtvAddress", "txtvphone",
+                                 "txtvintime", "txtvouttime", "cbovpurpose", "txtvremarks"})
+            QVERIFY2(!child<QWidget>(&w, name)->isEnabled(), name);
+        for (const char *name : {"txtAccessCardNo", "txtMaterialDeclare", "txtVisitorType", "dtpOut", "txtvouttimeOri"})
+            QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
+        QCOMPARE(child<QDateEdit>(&w, "dtpOut")->date(), QDate::currentDate());
+        QCOMPARE(text(&w, "txtvouttimeOri").size(), 5);
+    }
+
+    void outTimeIsStored_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<bool>("alreadyOut");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": still inside")) << b << false;
+            QTest::newRow(qPrintable(b + ": out time overwritten")) << b << true;
+        }
+    }
+    void outTimeIsStored()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, alreadyOut);
+        TestDesk desk(backend, true);
+        addVisit(desk, alreadyOut ? QVariant(QDateTime(kDay, QTime(12, 0))) : QVariant());
+        VisitorOutDialog w;
+        showActive(&w);
+        pickVisit(desk, w);
+        QCOMPARE(text(&w, "txtvid"), kVid);
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
+        QCOMPARE(text(&w, "txtdept"), QStringLiteral("Accounts"));
+        QCOMPARE(text(&w, "txtvintime"), QStringLiteral("10:15"));
+        QCOMPARE(text(&w, "txtvouttime"), alreadyOut ? QStringLiteral("12:00") : QStringLiteral(":"));
+        QVERIFY(!child<QLineEdit>(&w, "txtVisitorType")->isEnabled());
+        child<QDateEdit>(&w, "dtpOut")->setDate(kDay);
+        typeTime(&w, "1745");
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(storedOut(desk), QDateTime(kDay, QTime(17, 45)));
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
+        QCOMPARE(text(&w, "txtvid"), QString());
+        QVERIFY(child<QLineEdit>(&w, "txtVisitorType")->isEnabled());
+        // The out-time group keeps what was entered, for the next visitor leaving.
+        QCOMPARE(child<QDateEdit>(&w, "dtpOut")->date(), kDay);
+        QCOMPARE(text(&w, "txtvouttimeOri"), QStringLiteral("17:45"));
+    }
+
+    void listedVisitorIsRefused_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("flag Y") << "Y";
+        QTest::newRow("flag N") << "N";
+    }
+    void listedVisitorIsRefused()
+    {
+        QFETCH(QString, flag);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addVisit(desk);
+        desk.db().execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, '')"),
+                          {kVid, flag});
+        VisitorOutDialog w;
+        showActive(&w);
+        pickVisit(desk, w);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{" Visitor Is Defaulter You Can Not Delete It "});
+        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        QVERIFY(!storedOut(desk).isValid());
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
+        QCOMPARE(text(&w, "txtvid"), kVid);
+    }
+
+    void saveWithoutAPickDoesNothing()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addVisit(desk);
+        VisitorOutDialog w;
+        showActive(&w);
+        click(&w, "CmdSearch"); // the search window closes without a pick
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
+        QVERIFY(!storedOut(desk).isValid());
+    }
+
+    // No wrong out time is ever stored.
+    void refusedOutTimes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString format = QStringLiteral("Enter The Correct Time Format");
+        QTest::newRow("25:70") << "2570" << format;
+        QTest::newRow("half typed") << "17" << format;
+        QTest::newRow("left blank") << "" << format;
+        QTest::newRow("before the in time")
+            << "0900"
+            << "The out time 05/03/2024 09:00 is before the visitor's in time 05/03/2024 10:15.";
+    }
+    void refusedOutTimes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addVisit(desk);
+        VisitorOutDialog w;
+        showActive(&w);
+        pickVisit(desk, w);
+        child<QDateEdit>(&w, "dtpOut")->setDate(kDay);
+        typeTime(&w, typed);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(focusName(), QStringLiteral("txtvouttimeOri"));
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
+        QCOMPARE(text(&w, "txtvid"), kVid);
+        QVERIFY(!storedOut(desk).isValid());
+    }
+
+    void refusedUpdateIsReported()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addVisit(desk);
+        desk.db().execute(QStringLiteral("create trigger refuse_out before update on tblvisitormaster begin "
+                                         "select raise(abort, 'the server refused the out time'); end"));
+        VisitorOutDialog w;
+        showActive(&w);
+        pickVisit(desk, w);
+        child<QDateEdit>(&w, "dtpOut")->setDate(kDay);
+        typeTime(&w, "1745");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"the server refused the out time"});
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
+        QCOMPARE(text(&w, "txtvid"), kVid);
+    }
+};
+
+QTEST_MAIN(TestVisitorOut)
+#include "tst_visitorout.moc"

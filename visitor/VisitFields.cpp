@@ -1,0 +1,70 @@
+#include "VisitFields.h"
+
+#include "ResultSet.h"
+#include "WidgetHelpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace VisitFields {
+
+QStringList floors()
+{
+    return {QStringLiteral("First Floor"),   QStringLiteral("Second Floor"), QStringLiteral("Third Floor"),
+            QStringLiteral("Fourth Floor"),  QStringLiteral("Fifth Floor"),  QStringLiteral("Sixth Floor"),
+            QStringLiteral("Seventh Floor"), QStringLiteral("Eight Floor"),  QStringLiteral("Ninth Floor"),
+            QStringLiteral("Tenth Floor")};
+}
+
+QStringList purposes()
+{
+    return {QStringLiteral("Official"), QStringLiteral("Personal"), QStringLiteral("Others")};
+}
+
+QComboBox *makeList(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->addItems(items);
+    return list;
+}
+
+QLineEdit *makeTimeBox(QWidget *parent, const char *name)
+{
+    QLineEdit *box = makeBox(parent, name);
+    box->setInputMask(QStringLiteral("99:99;_"));
+    box->setMaximumWidth(80);
+    return box;
+}
+
+TypedTime readTime(const QLineEdit *box)
+{
+    const QStringList parts = box->text().split(QLatin1Char(':'));
+    const QString hours = parts.value(0).remove(QLatin1Char(' '));
+    const QString minutes = parts.value(1).remove(QLatin1Char(' '));
+    TypedTime typed;
+    typed.blank = hours.isEmpty() && minutes.isEmpty();
+    if (hours.size() == 2 && minutes.size() == 2) {
+        const QTime t(hours.toInt(), minutes.toInt());
+        if (t.isValid())
+            typed.time = t;
+    }
+    return typed;
+}
+
+void copyText(QLineEdit *box, const QVariant &value)
+{
+    if (!ResultSet::isNullValue(value))
+        box->setText(ResultSet::toText(value));
+}
+
+void selectText(QComboBox *list, const QVariant &value)
+{
+    if (ResultSet::isNullValue(value))
+        return;
+    const int index = list->findText(ResultSet::toText(value), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        list->setCurrentIndex(index);
+}
+
+} // namespace VisitFields

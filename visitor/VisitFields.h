@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// Boxes and lists that the visitor entry and out-entry windows share.
+namespace VisitFields {
+
+QStringList floors();   // "First Floor" … "Tenth Floor"
+QStringList purposes(); // "Official", "Personal", "Others"
+
+QComboBox *makeList(QWidget *parent, const char *name, const QStringList &items);
+
+// A box for a time of day, typed as four digits into "__:__".
+QLineEdit *makeTimeBox(QWidget *parent, const char *name);
+
+// A time box as the operator left it: nothing typed, a complete time of day, or neither.
+struct TypedTime
+{
+    bool blank = false;
+    std::optional<QTime> time;
+};
+TypedTime readTime(const QLineEdit *box);
+
+// Copies a stored value into a box or selects the list entry with exactly that text; a null value,
+// or one that is no entry of the list, leaves the control as it was.
+void copyText(QLineEdit *box, const QVariant &value);
+void selectText(QComboBox *list, const QVariant &value);
+
+} // namespace VisitFields
