@@ -67,4 +67,25 @@ void selectText(QComboBox *list, const QVariant &value)
         list->setCurrentIndex(index);
 }
 
+void showVisit(const ResultSet &v, const ShownVisit &b)
+{
+    copyText(b.department, v.value(QStringLiteral("department")));
+    copyText(b.employee, v.value(QStringLiteral("EmployeeName")));
+    copyText(b.extension, v.value(QStringLiteral("extno")));
+    selectText(b.floor, v.value(QStringLiteral("Floor")));
+    copyText(b.name, v.value(QStringLiteral("vname")));
+    copyText(b.address, v.value(QStringLiteral("vaddress")));
+    copyText(b.phone, v.value(QStringLiteral("Phoneno")));
+    const QDateTime in = v.dateTime(QStringLiteral("intime"));
+    if (in.isValid())
+        b.inTime->setText(in.toString(QStringLiteral("HH:mm")));
+    // A visit still inside shows no out time, never one left from the visit shown before.
+    const QDateTime out = v.dateTime(QStringLiteral("outtime"));
+    b.outTime->setText(out.isValid() ? out.toString(QStringLiteral("HH:mm")) : QString());
+    selectText(b.purpose, v.value(QStringLiteral("purpose")));
+    copyText(b.remarks, v.value(QStringLiteral("remarks")));
+    copyText(b.material, v.value(QStringLiteral("MaterialDeclared")));
+    copyText(b.accessCard, v.value(QStringLiteral("AccessCarNo")));
+}
+
 } // namespace VisitFields

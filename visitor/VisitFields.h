@@ -6,6 +6,7 @@
 #include <optional>
 
 class QComboBox;
+class ResultSet;
 class QLineEdit;
 class QWidget;
 
@@ -32,5 +33,27 @@ TypedTime readTime(const QLineEdit *box);
 // or one that is no entry of the list, leaves the control as it was.
 void copyText(QLineEdit *box, const QVariant &value);
 void selectText(QComboBox *list, const QVariant &value);
+
+// The boxes in which both windows show a stored visit.
+struct ShownVisit
+{
+    QLineEdit *department;
+    QLineEdit *employee;
+    QLineEdit *extension;
+    QComboBox *floor;
+    QLineEdit *name;
+    QLineEdit *address;
+    QLineEdit *phone;
+    QLineEdit *inTime;
+    QLineEdit *outTime;
+    QComboBox *purpose;
+    QLineEdit *remarks;
+    QLineEdit *material;
+    QLineEdit *accessCard;
+};
+
+// Shows a stored visit (a row of tblvisitormaster with its department's name in "department"),
+// each value by itself.
+void showVisit(const ResultSet &visit, const ShownVisit &boxes);
 
 } // namespace VisitFields

@@ -424,25 +424,10 @@ bool VisitorEntryDialog::FILL_TEXT()
     if (v.date(QStringLiteral("ddate")).isValid())
         dtpdate->setDate(v.date(QStringLiteral("ddate")));
     LookupArmed = false;
-    copyText(txtdept, v.value(QStringLiteral("department")));
-    copyText(txtemp, v.value(QStringLiteral("EmployeeName")));
-    copyText(txtextention, v.value(QStringLiteral("extno")));
-    selectText(cbofloor, v.value(QStringLiteral("Floor")));
-    copyText(txtvname, v.value(QStringLiteral("vname")));
-    copyText(txtvAddress, v.value(QStringLiteral("vaddress")));
-    copyText(txtvphone, v.value(QStringLiteral("Phoneno")));
-    const QDateTime in = v.dateTime(QStringLiteral("intime"));
-    if (in.isValid())
-        txtvintime->setText(in.toString(QStringLiteral("HH:mm")));
-    // A visit still inside shows no out time, never one left from the visit shown before.
-    const QDateTime out = v.dateTime(QStringLiteral("outtime"));
-    txtvouttime->setText(out.isValid() ? out.toString(QStringLiteral("HH:mm")) : QString());
-    selectText(cbovpurpose, v.value(QStringLiteral("purpose")));
-    copyText(txtvremarks, v.value(QStringLiteral("remarks")));
+    showVisit(v, {txtdept, txtemp, txtextention, cbofloor, txtvname, txtvAddress, txtvphone, txtvintime, txtvouttime,
+                  cbovpurpose, txtvremarks, txtMaterialDeclare, txtAccessCardNo});
     copyText(txtCompanyName, v.value(QStringLiteral("CompanyName")));
-    copyText(txtMaterialDeclare, v.value(QStringLiteral("MaterialDeclared")));
     selectText(txtVisitorType, v.value(QStringLiteral("VisitorType")));
-    copyText(txtAccessCardNo, v.value(QStringLiteral("AccessCarNo")));
     hideLookups();
     LookupArmed = true;
     cbofloor->setEnabled(false);

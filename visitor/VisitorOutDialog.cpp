@@ -203,24 +203,9 @@ void VisitorOutDialog::FILL_TEXT()
     if (v.date(QStringLiteral("ddate")).isValid())
         dtpdate->setDate(v.date(QStringLiteral("ddate")));
     LookupArmed = false;
-    copyText(txtdept, v.value(QStringLiteral("department")));
-    copyText(txtemp, v.value(QStringLiteral("EmployeeName")));
-    copyText(txtextention, v.value(QStringLiteral("extno")));
-    selectText(cbofloor, v.value(QStringLiteral("Floor")));
-    copyText(txtvname, v.value(QStringLiteral("vname")));
-    copyText(txtvAddress, v.value(QStringLiteral("vaddress")));
-    copyText(txtvphone, v.value(QStringLiteral("Phoneno")));
-    const QDateTime in = v.dateTime(QStringLiteral("intime"));
-    if (in.isValid())
-        txtvintime->setText(in.toString(QStringLiteral("HH:mm")));
-    // A visit still inside shows no out time, never one of the visit shown before.
-    const QDateTime out = v.dateTime(QStringLiteral("outtime"));
-    txtvouttime->setText(out.isValid() ? out.toString(QStringLiteral("HH:mm")) : QString());
-    selectText(cbovpurpose, v.value(QStringLiteral("purpose")));
-    copyText(txtvremarks, v.value(QStringLiteral("remarks")));
-    copyText(txtMaterialDeclare, v.value(QStringLiteral("MaterialDeclared")));
+    showVisit(v, {txtdept, txtemp, txtextention, cbofloor, txtvname, txtvAddress, txtvphone, txtvintime, txtvouttime,
+                  cbovpurpose, txtvremarks, txtMaterialDeclare, txtAccessCardNo});
     copyText(txtVisitorType, v.value(QStringLiteral("VisitorType")));
-    copyText(txtAccessCardNo, v.value(QStringLiteral("AccessCarNo")));
     for (QLineEdit *box : {txtVisitorType, txtMaterialDeclare, txtAccessCardNo})
         box->setEnabled(false);
     LookupArmed = true;
