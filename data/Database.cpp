@@ -48,6 +48,18 @@ QVariant asRead(const QVariant &value, QMetaType::Type dateType)
 
 } // namespace
 
+QString likePrefix(const QString &typed)
+{
+    QString escaped;
+    escaped.reserve(typed.size() + 1);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped + QLatin1Char('%');
+}
+
 QString describe(const QSqlError &error)
 {
     const QString server = error.databaseText().trimmed();
@@ -123,8 +135,13 @@ std::unique_ptr<Database> Database::openEmbeddedFile(const QString &path, bool c
 
 std::unique_ptr<Database> Database::open(const ConnectionTarget &target)
 {
-    if (target.dsn.isEmpty())
-        return openEmbeddedFile(embeddedDatabasePath(target.dataBaseName), false);
+    if (target.dsn.isEmpty()) {
+        auto db = openEmbeddedFile(embeddedDatabasePath(target.dataBaseName), false);
+        // Readers never wait for a writer, and a desk killed in the middle of a save leaves the
+        // file whole; the mode stays with the file.
+        db->query(QStringLiteral("pragma journal_mode = wal"));
+        return db;
+    }
 
     const QString name = QStringLiteral("frontgate-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     Dialect dialect(Dialect::SqlServer);

@@ -81,5 +81,9 @@ private:
     bool m_done = false;
 };
 
+// The value to bind to "like ? escape '\'" for the texts that begin with what was typed: a typed
+// %, _ or \ stands for itself, never for a wildcard.
+QString likePrefix(const QString &typed);
+
 // Text of a QSqlError as the operator should see it: the server's or driver's message.
 QString describe(const class QSqlError &error);

@@ -4,9 +4,9 @@
 
 ResultSet CompanyQueries::list(bool byCode, const QString &prefix)
 {
-    return m_db.query(byCode ? QStringLiteral(" select * from tblCompany where CompanyCode like ?")
-                             : QStringLiteral(" select * from tblCompany where CompanyName like ?"),
-                      {prefix + QLatin1Char('%')});
+    return m_db.query(byCode ? QStringLiteral(" select * from tblCompany where CompanyCode like ? escape '\\'")
+                             : QStringLiteral(" select * from tblCompany where CompanyName like ? escape '\\'"),
+                      {likePrefix(prefix)});
 }
 
 ResultSet CompanyQueries::find(const QString &code)

@@ -4,9 +4,9 @@
 
 ResultSet DepartmentQueries::list(bool byCode, const QString &prefix)
 {
-    return m_db.query(byCode ? QStringLiteral(" select * from tbldepartment where Departmentcode like ?")
-                             : QStringLiteral(" select * from tbldepartment where departmentname like ?"),
-                      {prefix + QLatin1Char('%')});
+    return m_db.query(byCode ? QStringLiteral(" select * from tbldepartment where Departmentcode like ? escape '\\'")
+                             : QStringLiteral(" select * from tbldepartment where departmentname like ? escape '\\'"),
+                      {likePrefix(prefix)});
 }
 
 ResultSet DepartmentQueries::find(const QString &code)

@@ -4,9 +4,9 @@
 
 ResultSet EmployeeQueries::list(bool byName, const QString &prefix)
 {
-    return m_db.query(byName ? QStringLiteral(" select * from tblemployee where empname like ?")
-                             : QStringLiteral("select * from tblemployee where paycode like ?"),
-                      {prefix + QLatin1Char('%')});
+    return m_db.query(byName ? QStringLiteral(" select * from tblemployee where empname like ? escape '\\'")
+                             : QStringLiteral("select * from tblemployee where paycode like ? escape '\\'"),
+                      {likePrefix(prefix)});
 }
 
 ResultSet EmployeeQueries::find(const QString &paycode)
@@ -51,8 +51,8 @@ void EmployeeQueries::remove(const QString &paycode)
 
 ResultSet EmployeeQueries::departmentsStartingWith(const QString &prefix)
 {
-    return m_db.query(QStringLiteral("select * from tbldepartment where DepartmentName like ?"),
-                      {prefix + QLatin1Char('%')});
+    return m_db.query(QStringLiteral("select * from tbldepartment where DepartmentName like ? escape '\\'"),
+                      {likePrefix(prefix)});
 }
 
 std::optional<QString> EmployeeQueries::departmentName(const QString &code)

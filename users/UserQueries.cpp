@@ -9,7 +9,7 @@ int UserQueries::count()
 
 ResultSet UserQueries::list(const QString &prefix)
 {
-    return m_db.query(QStringLiteral(" select * from tblUser where User_R like ?"), {prefix + QLatin1Char('%')});
+    return m_db.query(QStringLiteral(" select * from tblUser where User_R like ? escape '\\'"), {likePrefix(prefix)});
 }
 
 ResultSet UserQueries::find(const QString &name)

@@ -18,15 +18,16 @@ bool VisitQueries::idTaken(const QString &vid)
 ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
 {
     return m_db.query(
-        QStringLiteral("select departmentname,departmentcode from tbldepartment where departmentname like ?"),
-        {prefix + QLatin1Char('%')}, LookupRows);
+        QStringLiteral(
+            "select departmentname,departmentcode from tbldepartment where departmentname like ? escape '\\'"),
+        {likePrefix(prefix)}, LookupRows);
 }
 
 ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)
 {
     return m_db.query(
-        QStringLiteral("select distinct vname,vaddress,phoneno from tblvisitormaster a where vname like ?"),
-        {prefix + QLatin1Char('%')}, LookupRows);
+        QStringLiteral("select distinct vname,vaddress,phoneno from tblvisitormaster a where vname like ? escape '\\'"),
+        {likePrefix(prefix)}, LookupRows);
 }
 
 QStringList VisitQueries::visitorTypes()

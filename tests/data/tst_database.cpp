@@ -98,6 +98,49 @@ private Q_SLOTS:
         QCOMPARE(rs.text(QStringLiteral("vname")), QStringLiteral("Ravi"));
     }
 
+    // What the operator types into a search box is looked for as typed: % and _ are letters there.
+    void likeFindsTheTypedLetters_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": percent")) << b << "50%" << QStringList{"50% Off"};
+            QTest::newRow(qPrintable(b + ": underscore")) << b << "A_" << QStringList{"A_B"};
+            QTest::newRow(qPrintable(b + ": backslash")) << b << "C\\" << QStringList{"C\\D"};
+            QTest::newRow(qPrintable(b + ": apostrophe")) << b << "O'" << QStringList{"O'Neil Hall"};
+            QTest::newRow(qPrintable(b + ": plain prefix, any capitals")) << b << "a" << QStringList{"A_B", "AxB"};
+        }
+    }
+    void likeFindsTheTypedLetters()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        TestDesk desk(backend);
+        const char *const names[][2] = {{"D1", "50% Off"}, {"D2", "500 Store"}, {"D3", "A_B"},
+                                        {"D4", "AxB"},     {"D5", "C\\D"},      {"D6", "O'Neil Hall"}};
+        for (const auto &n : names)
+            desk.db().execute(
+                QStringLiteral("insert into tbldepartment (departmentcode, departmentname) values (?, ?)"),
+                {QString::fromLatin1(n[0]), QString::fromLatin1(n[1])});
+        ResultSet rs = desk.db().query(
+            QStringLiteral("select departmentname from tbldepartment where departmentname like ? escape '\\'"),
+            {likePrefix(typed)});
+        QStringList listed;
+        for (; !rs.eof(); rs.moveNext())
+            listed << rs.text(0);
+        listed.sort();
+        QCOMPARE(listed, found);
+    }
+
+    void embeddedDatabaseRunsInWalMode()
+    {
+        TestDesk desk(QStringLiteral("sqlite"));
+        QCOMPARE(desk.db().query(QStringLiteral("pragma journal_mode")).text(0), QStringLiteral("wal"));
+        QCOMPARE(desk.db().query(QStringLiteral("pragma busy_timeout")).value(0).toInt(), 5000);
+    }
+
     void maxCounterOfEmptyDayIsNull_data() { TestDesk::addBackendRows(); }
     void maxCounterOfEmptyDayIsNull()
     {
