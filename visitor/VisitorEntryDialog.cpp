@@ -40,7 +40,9 @@ const QString kEnterInTime = QStringLiteral("Please Enter The InTime.... ");
 const QString kNoPhotoSave = QStringLiteral(" You Have Not Captured Any Picture. Record can not save without Photo");
 const QString kNoPhotoLoad =
     QStringLiteral(" You Have Not Captured Any Picture. Record can not save or Edit without Photo");
-const QString kSameId = QStringLiteral("Same ID Exist in Database Check Your System Date of Other Setting");
+const QString kIdTaken = QStringLiteral("This ID was taken by another desk; the visit is saved as %1.");
+const QString kPhotoNotWritten = QStringLiteral("The photo could not be written to %1.");
+constexpr int kStoreAttempts = 5;
 const QString kNoDepartment =
     QStringLiteral("Even Department or Employee Name Not Exist in Employee and Department Table");
 const QString kMayBeDefaulter = QStringLiteral(" Visitor May Be Defaulter");
@@ -561,11 +563,14 @@ void VisitorEntryDialog::saveNewVisit()
     }
     VisitRow visit = typedVisit();
     PassRow pass;
+    bool moved = false;
     try {
         VisitQueries visits(*appState().Conn);
+        // Another desk stored this ID first: the visit keeps everything typed and takes the next one.
         if (visits.idTaken(visit.vid)) {
-            op().inform(this, kSameId);
-            return;
+            if (!moveToFreeId(visits, visit))
+                return;
+            moved = true;
         }
         if (!visits.departmentExists(txtdept->text())) {
             op().inform(this, kNoDepartment);
@@ -579,15 +584,53 @@ void VisitorEntryDialog::saveNewVisit()
             return;
         }
         visit.departmentCode = *code;
-        pass = passRowOf(visit);
-        visits.storeNewVisit(visit, pass);
+        for (int attempt = 1;; ++attempt) {
+            pass = passRowOf(visit);
+            try {
+                visits.storeNewVisit(visit, pass);
+                break;
+            } catch (const DbError &) {
+                // The key refused an ID that another desk stored between the test and the insert.
+                if (attempt == kStoreAttempts || !visits.idTaken(visit.vid))
+                    throw;
+                if (!moveToFreeId(visits, visit))
+                    return;
+                moved = true;
+            }
+        }
     } catch (const DbError &e) {
         // Nothing was stored: the visit stays on screen as typed.
         op().showError(this, e);
         return;
     }
+    if (moved)
+        op().inform(this, kIdTaken.arg(visit.vid));
     askToPrintPass(pass);
     cancel();
+}
+
+bool VisitorEntryDialog::moveToFreeId(VisitQueries &visits, VisitRow &visit)
+{
+    const std::optional<int> highest = visits.highestCounter(visit.date);
+    for (int counter = highest ? *highest + 1 : 1;; ++counter) {
+        if (counter > MaximumCounter) {
+            op().inform(this, kDayFull.arg(visit.date.toString(QStringLiteral("dd/MM/yyyy"))).arg(MaximumCounter));
+            return false;
+        }
+        const QString vid =
+            QStringLiteral("V") + visit.date.toString(QStringLiteral("ddMMyy")) + QString::number(counter);
+        // A photo file of a stored visit is never written over: its ID is taken.
+        if (visits.idTaken(vid))
+            continue;
+        if (!m_photo.save(photoPath(vid), "JPG")) {
+            op().inform(this, kPhotoNotWritten.arg(QDir::toNativeSeparators(photoPath(vid))));
+            return false;
+        }
+        visit.vid = vid;
+        visit.counter = counter;
+        txtvid->setText(vid);
+        return true;
+    }
 }
 
 void VisitorEntryDialog::saveEditedVisit()

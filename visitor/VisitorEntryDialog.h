@@ -68,6 +68,9 @@ private:
     // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
     bool defaulter();
     VisitRow typedVisit() const;
+    // Takes the next ID of the visit's day that no visit holds and writes the photo on screen under
+    // it; false (after the message) when the day has none left or the photo cannot be written.
+    bool moveToFreeId(VisitQueries &visits, VisitRow &visit);
     PassRow passRowOf(const VisitRow &visit) const;
     void askToPrintPass(const PassRow &pass);
     void cmdprint(const PassRow &pass);

@@ -233,9 +233,6 @@ private Q_SLOTS:
             << "department Stores"
             << "Even Department or Employee Name Not Exist in Employee and Department Table" << int(Icon::Information)
             << "CmdSave";
-        QTest::newRow("ID taken by another desk") << "taken"
-                                                  << "Same ID Exist in Database Check Your System Date of Other Setting"
-                                                  << int(Icon::Information) << "CmdSave";
     }
     void checksOfANewVisit()
     {
@@ -256,8 +253,6 @@ private Q_SLOTS:
         else if (spoil.startsWith(QLatin1String("department "))) {
             erase(&w, "txtdept");
             type(&w, "txtdept", spoil.mid(11));
-        } else if (spoil == QLatin1String("taken")) {
-            addVisit(desk, text(&w, "txtvid"), QDate::currentDate(), QStringLiteral("Other desk"));
         }
         const int stored = desk.count(QStringLiteral("select * from tblvisitormaster"));
         child<QPushButton>(&w, "CmdSave")->setFocus();
@@ -268,6 +263,38 @@ private Q_SLOTS:
         QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), stored);
         QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
+    }
+
+    // Two desks computed the same ID; the one that saves second keeps its visit under the next ID.
+    void idTakenByAnotherDesk_data() { TestDesk::addBackendRows(); }
+    void idTakenByAnotherDesk()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(text(&w, "txtvid"), idOf(today, 1));
+        addVisit(desk, idOf(today, 1), today, QStringLiteral("Other desk")); // with its own photo
+        const QImage othersPhoto(VisitorEntryDialog::photoPath(idOf(today, 1)));
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(),
+                 (QStringList{"This ID was taken by another desk; the visit is saved as " + idOf(today, 2) + ".",
+                              kAskPrint}));
+        QCOMPARE(desk.oper().shown().first().icon, Icon::Information);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Priya Nair' and "
+                                           "cvid = 2"),
+                            {idOf(today, 2)}),
+                 1);
+        QCOMPARE(desk.count(QStringLiteral("select * from visitortemp where vid = ?"), {idOf(today, 2)}), 1);
+        // Each visit keeps its own photo.
+        QCOMPARE(QImage(VisitorEntryDialog::photoPath(idOf(today, 1))), othersPhoto);
+        const QImage ours(VisitorEntryDialog::photoPath(idOf(today, 2)));
+        QVERIFY(!ours.isNull());
+        QVERIFY(ours.pixelColor(10, 10).blue() > 150); // the scripted camera's picture
+        verifyIdle(w);
     }
 
     void visitorIdsOfADay()
