@@ -13,6 +13,11 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+const QString kConnectionLost = QStringLiteral("The connection to the database was lost; nothing was stored. "
+                                               "The desk connects again at the next command.\n(%1)");
+const QString kStillUnreachable = QStringLiteral("The database cannot be reached yet; nothing was stored. "
+                                                 "Try again in a moment.\n(%1)");
+
 // The embedded database keeps dates as ISO text, so that they sort and compare with
 // between on every platform.
 QVariant bindable(const QVariant &value, Dialect::Kind kind)
@@ -171,16 +176,54 @@ Dialect Database::detectDialect(QSqlDatabase &db)
     return Dialect(Dialect::SqlServer);
 }
 
+bool Database::connectionLost(const QSqlError &error) const
+{
+    if (m_dialect.kind() == Dialect::SQLite)
+        return false;
+    // SQLSTATE class 08 is a connection exception; 57P0x a server shutting down or restarting.
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0")))
+        return true;
+    const QString text = error.text();
+    for (const char *sign : {"no connection to the server", "server closed the connection", "could not send data",
+                             "could not receive data", "terminating connection", "Communication link failure"}) {
+        if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    }
+    return !handle().isOpen();
+}
+
+DbError Database::failure(const QSqlError &error)
+{
+    if (!connectionLost(error))
+        return DbError(describe(error));
+    m_lost = true;
+    return DbError(kConnectionLost.arg(describe(error)));
+}
+
+void Database::reconnectIfLost()
+{
+    if (!m_lost)
+        return;
+    // One attempt per command: the operator decides when to try again.
+    QSqlDatabase db = handle();
+    db.close();
+    if (!db.open())
+        throw DbError(kStillUnreachable.arg(describe(db.lastError())));
+    m_lost = false;
+}
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &values)
 {
+    reconnectIfLost();
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(describe(q.lastError()));
+        throw failure(q.lastError());
     for (const QVariant &v : values)
         q.addBindValue(bindable(v, m_dialect.kind()));
     if (!q.exec())
-        throw DbError(describe(q.lastError()));
+        throw failure(q.lastError());
     return q;
 }
 
@@ -222,16 +265,17 @@ void Database::emptyTable(const QString &table)
 
 void Database::beginTransaction()
 {
+    reconnectIfLost();
     QSqlDatabase db = handle();
     if (!db.transaction())
-        throw DbError(describe(db.lastError()));
+        throw failure(db.lastError());
 }
 
 void Database::commit()
 {
     QSqlDatabase db = handle();
     if (!db.commit())
-        throw DbError(describe(db.lastError()));
+        throw failure(db.lastError());
 }
 
 void Database::rollback()

@@ -60,11 +60,17 @@ public:
 private:
     Database(const QString &name, Dialect dialect);
     static Dialect detectDialect(QSqlDatabase &db);
+    // A server that went away: the failure says so, and the next statement connects again first.
+    bool connectionLost(const QSqlError &error) const;
+    DbError failure(const QSqlError &error);
+    void reconnectIfLost();
+
     // Prepares, binds and runs a statement. Throws DbError.
     QSqlQuery run(const QString &sql, const QVariantList &values);
 
     QString m_name;
     Dialect m_dialect;
+    bool m_lost = false;
 };
 
 // Rolls the transaction back unless commit() was reached, so a failing step leaves nothing

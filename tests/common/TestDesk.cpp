@@ -5,10 +5,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 QString TestDesk::postgresDsn()
 {
     return qEnvironmentVariable("FRONTGATE_TEST_PG_DSN");
+}
+
+bool TestDesk::switchPostgres(const QString &how)
+{
+    const QString server = qEnvironmentVariable("FRONTGATE_TEST_PG_SERVER");
+    if (server.isEmpty())
+        return false;
+    QProcess run;
+    run.start(server, {how});
+    return run.waitForFinished(60000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
 }
 
 QStringList TestDesk::backends()

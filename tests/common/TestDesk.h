@@ -27,6 +27,8 @@ public:
 
     // The ODBC data source of the test server, or empty when none was started.
     static QString postgresDsn();
+    // Stops ("stop", at once, as a crash would) or starts ("start") the test server; true when done.
+    static bool switchPostgres(const QString &how);
 
     Database &db() { return *appState().Conn; }
     ScriptedOperator &oper() { return m_operator; }

@@ -134,6 +134,37 @@ private Q_SLOTS:
         QCOMPARE(listed, found);
     }
 
+    // A server that goes away says so, and the next command connects again once it is back.
+    void serverGoesAwayAndComesBack_data()
+    {
+        TestDesk::addBackendColumn();
+        if (TestDesk::backends().contains(QStringLiteral("postgres")))
+            QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+    void serverGoesAwayAndComesBack()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend);
+        const QString users = QStringLiteral("select * from tblUser");
+        desk.db().query(users);
+        QVERIFY(TestDesk::switchPostgres(QStringLiteral("stop")));
+        const auto failure = [&desk, &users]() -> QString {
+            try {
+                desk.db().query(users);
+            } catch (const DbError &e) {
+                return e.description();
+            }
+            return QStringLiteral("(no failure)");
+        };
+        const QString lost = failure();
+        const QString stillAway = failure();
+        QVERIFY(TestDesk::switchPostgres(QStringLiteral("start")));
+        QVERIFY2(lost.startsWith(QLatin1String("The connection to the database was lost; nothing was stored.")),
+                 qPrintable(lost));
+        QVERIFY2(stillAway.startsWith(QLatin1String("The database cannot be reached yet")), qPrintable(stillAway));
+        QCOMPARE(desk.db().query(users).recordCount(), 0);
+    }
+
     void embeddedDatabaseRunsInWalMode()
     {
         TestDesk desk(QStringLiteral("sqlite"));

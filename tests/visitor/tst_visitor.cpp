@@ -656,6 +656,37 @@ private Q_SLOTS:
         verifyIdle(w);
     }
 
+    // The server restarts while a visit is typed: the save says so and keeps the visit; the next one
+    // stores it once.
+    void serverGoneAtSave_data()
+    {
+        TestDesk::addBackendColumn();
+        if (TestDesk::backends().contains(QStringLiteral("postgres")))
+            QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+    void serverGoneAtSave()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        QVERIFY(TestDesk::switchPostgres(QStringLiteral("stop")));
+        click(&w, "CmdSave");
+        const bool started = TestDesk::switchPostgres(QStringLiteral("start"));
+        QVERIFY(started);
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY2(desk.oper().lastText().startsWith(QLatin1String("The connection to the database was lost")),
+                 qPrintable(desk.oper().lastText()));
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Priya Nair"));
+        desk.oper().clear();
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vname = 'Priya Nair'")), 1);
+    }
+
     // Pasted text with an apostrophe reaches the database as a value.
     void apostrophesArriveUnharmed()
     {
