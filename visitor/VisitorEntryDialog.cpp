@@ -17,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -584,6 +585,13 @@ void VisitorEntryDialog::saveNewVisit()
             return;
         }
         visit.departmentCode = *code;
+        // No visit is stored without its photo file: a returning visitor's earlier photo is written
+        // under the new ID now, not only when a pass is printed.
+        const QString photoFile = photoPath(visit.vid);
+        if (!QFileInfo(photoFile).isFile() && !m_photo.save(photoFile, "JPG")) {
+            op().inform(this, kPhotoNotWritten.arg(QDir::toNativeSeparators(photoFile)));
+            return;
+        }
         for (int attempt = 1;; ++attempt) {
             pass = passRowOf(visit);
             try {

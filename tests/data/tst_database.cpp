@@ -135,15 +135,11 @@ private Q_SLOTS:
     }
 
     // A server that goes away says so, and the next command connects again once it is back.
-    void serverGoesAwayAndComesBack_data()
-    {
-        TestDesk::addBackendColumn();
-        if (TestDesk::backends().contains(QStringLiteral("postgres")))
-            QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
     void serverGoesAwayAndComesBack()
     {
-        QFETCH(QString, backend);
+        if (!TestDesk::backends().contains(QStringLiteral("postgres")))
+            QSKIP("needs the test PostgreSQL server");
+        const QString backend = QStringLiteral("postgres");
         TestDesk desk(backend);
         const QString users = QStringLiteral("select * from tblUser");
         desk.db().query(users);

@@ -544,16 +544,26 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "txtvouttime"), QStringLiteral("00:00"));
         QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull()); // the earlier photo
         QVERIFY(child<QLineEdit>(&w, "txtvname")->isEnabled());
-        desk.oper().queueAnswer(Answer::Yes);
+        // A photo file that cannot be written stops the save: no visit without its photo. A folder
+        // where the file should go refuses it, even to root.
+        QVERIFY(QDir().mkdir(VisitorEntryDialog::photoPath(vid)));
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts().size(), 1);
+        QVERIFY2(desk.oper().lastText().startsWith(QLatin1String("The photo could not be written to ")),
+                 qPrintable(desk.oper().lastText()));
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid}), 0);
+        QVERIFY(QDir().rmdir(VisitorEntryDialog::photoPath(vid)));
+        desk.oper().clear();
+
+        desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        // The earlier photo is the new visit's photo file, pass or no pass.
+        QVERIFY(QFile::exists(VisitorEntryDialog::photoPath(vid)));
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Ravi Kumar' and "
                                            "outtime is null"),
                             {vid}),
                  1);
-        // The pass writes the earlier photo under the new ID.
-        QVERIFY(QFile::exists(VisitorEntryDialog::photoPath(vid)));
-        QCOMPARE(desk.count(QStringLiteral("select * from visitorimg where Vid = ?"), {vid}), 1);
     }
 
     void photo_data()
@@ -658,15 +668,11 @@ private Q_SLOTS:
 
     // The server restarts while a visit is typed: the save says so and keeps the visit; the next one
     // stores it once.
-    void serverGoneAtSave_data()
-    {
-        TestDesk::addBackendColumn();
-        if (TestDesk::backends().contains(QStringLiteral("postgres")))
-            QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
     void serverGoneAtSave()
     {
-        QFETCH(QString, backend);
+        if (!TestDesk::backends().contains(QStringLiteral("postgres")))
+            QSKIP("needs the test PostgreSQL server");
+        const QString backend = QStringLiteral("postgres");
         TestDesk desk(backend, true);
         VisitorEntryDialog w;
         showActive(&w);
