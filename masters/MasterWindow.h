@@ -81,8 +81,8 @@ protected:
     virtual void saveDelete() {}
 
     virtual void cancel();
-    void startNew();
-    void startEditOrDelete(WindowMode mode);
+    virtual void startNew();
+    virtual void startEditOrDelete(WindowMode mode);
     void save();
     void actOnPickedRow();
 
