@@ -16,6 +16,7 @@ QColor tileColour(DeskIcon kind)
     case DeskIcon::VisitorType: return QColor(0x8a, 0x5a, 0xb5);
     case DeskIcon::VisitorIn: return QColor(0x2f, 0x9e, 0x44);
     case DeskIcon::VisitorOut: return QColor(0xd9, 0x6c, 0x1e);
+    case DeskIcon::InsideNow: return QColor(0x3b, 0x5b, 0xc4);
     case DeskIcon::Report: return QColor(0x4a, 0x5d, 0x7e);
     case DeskIcon::Password: return QColor(0xb8, 0x8a, 0x14);
     case DeskIcon::User: return QColor(0x5c, 0x6b, 0x73);
@@ -85,6 +86,24 @@ void glyph(QPainter &p, DeskIcon kind)
         person(p, QPointF(16, 23), 0.95);
         arrow(p, QPointF(26, 26), QPointF(40, 26));
         break;
+    case DeskIcon::InsideNow: {
+        // A building with people inside.
+        QPainterPath house;
+        house.moveTo(8, 22);
+        house.lineTo(24, 9);
+        house.lineTo(40, 22);
+        house.lineTo(40, 39);
+        house.lineTo(8, 39);
+        house.closeSubpath();
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(house);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        person(p, QPointF(19, 28), 0.62);
+        person(p, QPointF(29, 28), 0.62);
+        break;
+    }
     case DeskIcon::Report:
         p.drawRoundedRect(QRectF(13, 9, 22, 30), 2, 2);
         p.setPen(QPen(tileColour(kind), 2));

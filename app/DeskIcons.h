@@ -4,7 +4,19 @@
 #include <QPixmap>
 
 // The desk's pictures, drawn at run time so that no image files ship with the program.
-enum class DeskIcon { Company, Department, VisitorType, VisitorIn, VisitorOut, Report, Password, User, Exit, Employee };
+enum class DeskIcon {
+    Company,
+    Department,
+    VisitorType,
+    VisitorIn,
+    VisitorOut,
+    InsideNow,
+    Report,
+    Password,
+    User,
+    Exit,
+    Employee
+};
 
 QIcon deskIcon(DeskIcon kind);
 QPixmap splashPicture(const QSize &size);

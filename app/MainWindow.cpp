@@ -3,16 +3,20 @@
 #include "AppState.h"
 #include "ChangePasswordDialog.h"
 #include "CompanyMaster.h"
+#include "DefaulterMaster.h"
 #include "DepartmentMaster.h"
 #include "DeskIcons.h"
 #include "DeskQueries.h"
 #include "EmployeeMaster.h"
+#include "InsideNowDialog.h"
 #include "ReportDialog.h"
 #include "UserMaster.h"
+#include "VisitEvents.h"
 #include "VisitorEntryDialog.h"
 #include "VisitorOutDialog.h"
 #include "VisitorTypeDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +25,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +37,8 @@ const QString kNoDepartment = QStringLiteral("Department Is Not Mentioned In Dep
 const QString kNoVisitor = QStringLiteral("There Is No Visitor To Make Defaulter ");
 const QString kNoUserRight = QStringLiteral("You do not have the right to manage users.");
 const QString kAskExit = QStringLiteral("Are You Sure You Want To Exit");
+const QString kInsideNow = QStringLiteral("Inside Now");
+const QString kNoFigure = QStringLiteral("\u2013");
 constexpr int kTwipsPerPixel = 15;
 
 // An icon of the bar: flat like a picture, but reached by Tab and worked by Space or Enter.
@@ -104,6 +111,21 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildMenu();
     auto *backdrop = new Backdrop(this);
     backdrop->setObjectName(QStringLiteral("picBackground"));
+    buildCounts(backdrop);
+
+    actInsideNow = new QAction(kInsideNow, this);
+    actInsideNow->setObjectName(QStringLiteral("actInsideNow"));
+    actInsideNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    addAction(actInsideNow);
+    connect(actInsideNow, &QAction::triggered, this, &MainWindow::openInsideNow);
+    picInsideNow->setToolTip(kInsideNow + QStringLiteral(" (")
+                             + actInsideNow->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+
+    tmrCounts = new QTimer(this);
+    tmrCounts->setObjectName(QStringLiteral("tmrCounts"));
+    tmrCounts->setInterval(CountSeconds * 1000);
+    connect(tmrCounts, &QTimer::timeout, this, &MainWindow::refreshCounts);
+    connect(&VisitEvents::instance(), &VisitEvents::visitsChanged, this, &MainWindow::refreshCounts);
 
     auto *centre = new QWidget(this);
     auto *layout = new QHBoxLayout(centre);
@@ -180,6 +202,8 @@ void MainWindow::buildBar()
 
     Picture2 = addEntry("Picture2", "lblVisitorOut", QStringLiteral("Visitor - Out"), DeskIcon::VisitorOut,
                         &MainWindow::openVisitorOut, &lblVisitorOut);
+    picInsideNow = addEntry("picInsideNow", "lblInsideNow", kInsideNow, DeskIcon::InsideNow, &MainWindow::openInsideNow,
+                            &lblInsideNow);
     picReport = addEntry("picReport", "lblReport", QStringLiteral("Report"), DeskIcon::Report, &MainWindow::openReport,
                          &lblReport);
     picPassword = addEntry("picPassword", "lblPassword", QStringLiteral("Password"), DeskIcon::Password,
@@ -194,8 +218,8 @@ void MainWindow::buildBar()
 
     // Tab goes down the bar in the order the operator sees it.
     QWidget *previous = nullptr;
-    for (QToolButton *b : {PicCompany, PicDepartment, picVisitorType, picVisitor, Picture2, picReport, picPassword,
-                           picExitButton, PicEmployee}) {
+    for (QToolButton *b : {PicCompany, PicDepartment, picVisitorType, picVisitor, Picture2, picInsideNow, picReport,
+                           picPassword, picExitButton, PicEmployee}) {
         if (previous)
             setTabOrder(previous, b);
         previous = b;
@@ -229,6 +253,8 @@ bool MainWindow::load()
         return false;
     applyRights();
     applyCompanyAndLoginType();
+    refreshCounts();
+    tmrCounts->start();
     return true;
 }
 
@@ -260,6 +286,9 @@ void MainWindow::applyRights()
     showEntry(picVisitorType, lblVisitortype, granted("VisitorType"));
     showEntry(picVisitor, lblVisitorIn, granted("VisitorIn"));
     showEntry(Picture2, lblVisitorOut, granted("VisitorOut"));
+    // Checking visitors out from the list is recording out times: the same right.
+    showEntry(picInsideNow, lblInsideNow, granted("VisitorOut"));
+    actInsideNow->setEnabled(granted("VisitorOut"));
     showEntry(picReport, lblReport, granted("Report"));
 }
 
@@ -323,6 +352,90 @@ void MainWindow::openVisitorOut()
     openModal<VisitorOutDialog>();
 }
 
+void MainWindow::openInsideNow()
+{
+    const bool opening = !m_insideNow;
+    openModeless(m_insideNow);
+    if (opening)
+        connect(m_insideNow, &InsideNowDialog::countsChanged, this, &MainWindow::showCounts);
+}
+
+void MainWindow::buildCounts(QWidget *backdrop)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(24);
+    row->addStretch(1);
+    const auto addFigure = [backdrop, row](const char *name, const QString &caption, QLabel **figure) {
+        auto *tile = new QFrame(backdrop);
+        tile->setObjectName(QStringLiteral("fraCount"));
+        tile->setStyleSheet(QStringLiteral("#fraCount { background: rgba(255, 255, 255, 200); border: 1px solid "
+                                           "#9fb0c4; border-radius: 10px; }"));
+        tile->setMinimumWidth(190);
+        auto *number = new QLabel(kNoFigure, tile);
+        number->setObjectName(QString::fromLatin1(name));
+        number->setAlignment(Qt::AlignCenter);
+        QFont big = number->font();
+        big.setPointSize(34);
+        big.setBold(true);
+        number->setFont(big);
+        auto *label = new QLabel(caption, tile);
+        label->setAlignment(Qt::AlignCenter);
+        QFont font = label->font();
+        font.setPointSize(11);
+        font.setBold(true);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: #1d2b3a;"));
+        number->setAccessibleName(caption);
+        auto *column = new QVBoxLayout(tile);
+        column->setContentsMargins(18, 12, 18, 12);
+        column->addWidget(number);
+        column->addWidget(label);
+        row->addWidget(tile);
+        *figure = number;
+    };
+    addFigure("lblVisitsTodayCount", QStringLiteral("Visits today"), &lblVisitsTodayCount);
+    addFigure("lblInsideNowCount", QStringLiteral("Inside now"), &lblInsideNowCount);
+    addFigure("lblOverstayCount", QStringLiteral("Overstaying"), &lblOverstayCount);
+    row->addStretch(1);
+    auto *column = new QVBoxLayout(backdrop);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->addLayout(row);
+    column->addStretch(1);
+}
+
+void MainWindow::refreshCounts()
+{
+    if (!appState().Conn)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    try {
+        showCounts(InsideQueries(*appState().Conn).counts(now.date(), now));
+    } catch (const DbError &e) {
+        for (QLabel *figure : {lblVisitsTodayCount, lblInsideNowCount, lblOverstayCount}) {
+            figure->setText(kNoFigure);
+            figure->setToolTip(e.description());
+        }
+    }
+}
+
+void MainWindow::showCounts(const DeskCounts &counts)
+{
+    const std::pair<QLabel *, int> figures[] = {
+        {lblVisitsTodayCount, counts.visitsToday},
+        {lblInsideNowCount, counts.insideNow},
+        {lblOverstayCount, counts.overstaying},
+    };
+    for (const auto &[figure, value] : figures) {
+        figure->setText(QString::number(value));
+        figure->setToolTip(QString());
+    }
+    // The caption says what the figure is; the colour only draws the eye to it.
+    lblOverstayCount->setStyleSheet(counts.overstaying > 0 ? QStringLiteral("color: #9a3d00;")
+                                                           : QStringLiteral("color: #1d2b3a;"));
+    lblVisitsTodayCount->setStyleSheet(QStringLiteral("color: #1d2b3a;"));
+    lblInsideNowCount->setStyleSheet(QStringLiteral("color: #1d2b3a;"));
+}
+
 void MainWindow::openReport()
 {
     openModal<ReportDialog>();
@@ -344,6 +457,7 @@ void MainWindow::openDefaulterMaster()
 {
     if (!requireRows(&DeskQueries::anyVisit, kNoVisitor))
         return;
+    openModeless(m_defaulterMaster);
 }
 
 void MainWindow::openUserMaster()

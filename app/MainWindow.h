@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeskIcons.h"
+#include "InsideQueries.h"
 #include "Operator.h"
 #include "ResultSet.h"
 
@@ -8,10 +9,14 @@
 #include <QPointer>
 #include <optional>
 
+class DefaulterMaster;
 class DepartmentMaster;
 class DeskQueries;
 class EmployeeMaster;
+class InsideNowDialog;
+class QAction;
 class QLabel;
+class QTimer;
 class VisitorEntryDialog;
 class QToolButton;
 
@@ -26,6 +31,8 @@ public:
 
     // Width of the icon bar in twips (15 to a pixel).
     static constexpr int kBarTwips = 3045;
+    // How often the figures of the backdrop are read again, as the inside list is.
+    static constexpr int CountSeconds = 30;
 
     // Opens the shared connection, applies the rights, reads the company name and applies the
     // login type. False when the connection failed and the program has been ended.
@@ -38,15 +45,22 @@ public:
     void openVisitorTypeMaster(); // VisitorTypeDialog, modal
     void openVisitorEntry();      // VisitorEntryDialog, not modal, when employees exist
     void openVisitorOut();        // VisitorOutDialog, modal
+    void openInsideNow();         // InsideNowDialog, not modal
     void openReport();            // the report window, modal
     void openChangePassword();    // ChangePasswordDialog, modal
     void openEmployeeMaster();    // EmployeeMaster, not modal, when departments exist
-    void openDefaulterMaster();   // the defaulter master, not modal, when visits exist
+    void openDefaulterMaster();   // DefaulterMaster, not modal, when visits exist
     void openUserMaster();        // UserMaster, for a user whose IsUser right is "Y"
     void exitProgram();
 
+    // Reads today's visits, inside now and overstaying again for the backdrop. A failure shows in
+    // place of the figures: the timer tries again, and a message every half minute would bury the desk.
+    void refreshCounts();
+
 private:
     void buildBar();
+    void buildCounts(QWidget *backdrop);
+    void showCounts(const DeskCounts &counts);
     void buildMenu();
     QToolButton *addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
                           void (MainWindow::*command)(), QLabel **labelOut = nullptr);
@@ -79,8 +93,10 @@ private:
     }
 
     QPointer<DepartmentMaster> m_departmentMaster;
+    QPointer<DefaulterMaster> m_defaulterMaster;
     QPointer<EmployeeMaster> m_employeeMaster;
     QPointer<VisitorEntryDialog> m_visitorEntry;
+    QPointer<InsideNowDialog> m_insideNow;
     QWidget *bar = nullptr;
     QToolButton *PicCompany = nullptr;
     QLabel *lblCompany = nullptr;
@@ -93,6 +109,13 @@ private:
     QLabel *lblVisitor = nullptr;
     QToolButton *Picture2 = nullptr;
     QLabel *lblVisitorOut = nullptr;
+    QToolButton *picInsideNow = nullptr;
+    QLabel *lblInsideNow = nullptr;
+    QAction *actInsideNow = nullptr;
+    QLabel *lblVisitsTodayCount = nullptr;
+    QLabel *lblInsideNowCount = nullptr;
+    QLabel *lblOverstayCount = nullptr;
+    QTimer *tmrCounts = nullptr;
     QToolButton *picReport = nullptr;
     QLabel *lblReport = nullptr;
     QToolButton *picPassword = nullptr;

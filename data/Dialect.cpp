@@ -108,8 +108,9 @@ const Table kTables[] = {
       {"IsUser", Type::Text, 1}}},
 };
 
-// Look-ups that run on every keystroke or on every save.
-const char *const kIndexes[][3] = {
+// Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
+// index to the rows it serves (a partial index on SQLite and PostgreSQL, a filtered one on SQL Server).
+const char *const kIndexes[][4] = {
     {"ix_visit_vname", "tblvisitormaster", "vname"},
     {"ix_visit_phoneno", "tblvisitormaster", "phoneno"},
     {"ix_visit_ddate", "tblvisitormaster", "ddate"},
@@ -119,6 +120,8 @@ const char *const kIndexes[][3] = {
     {"ix_emp_name", "tblemployee", "EmpName"},
     {"ix_emp_dept", "tblemployee", "Departmentcode"},
     {"ix_img_vid", "visitorimg", "Vid"},
+    // Who is inside: the few visits without an out time among a million, by day and in time.
+    {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},
 };
 
 QString columnType(Dialect::Kind kind, const Column &c)
@@ -190,9 +193,14 @@ QStringList Dialect::createBaseTables() const
         statements << QStringLiteral("create table %1 (%2)")
                           .arg(QString::fromLatin1(table.name), columns.join(QStringLiteral(", ")));
     }
-    for (const auto &ix : kIndexes)
-        statements << QStringLiteral("create index %1 on %2 (%3)")
-                          .arg(QString::fromLatin1(ix[0]), QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2]));
+    for (const auto &ix : kIndexes) {
+        QString statement =
+            QStringLiteral("create index %1 on %2 (%3)")
+                .arg(QString::fromLatin1(ix[0]), QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2]));
+        if (ix[3])
+            statement += QStringLiteral(" where ") + QString::fromLatin1(ix[3]);
+        statements << statement;
+    }
     return statements;
 }
 

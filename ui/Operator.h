@@ -28,6 +28,11 @@ public:
     // Shows a file-open dialog; an empty result means the operator cancelled.
     virtual QString pickFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter) = 0;
 
+    // Shows a "save as" dialog that starts at suggested (a folder and file name); an empty result
+    // means the operator cancelled.
+    virtual QString pickSaveFile(QWidget *parent, const QString &caption, const QString &suggested,
+                                 const QString &filter) = 0;
+
     // The camera at the desk.
     virtual Camera &camera() = 0;
 

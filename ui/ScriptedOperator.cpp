@@ -18,6 +18,8 @@ void ScriptedOperator::clear()
     m_answers.clear();
     m_modalHandlers.clear();
     m_files.clear();
+    m_saveFiles.clear();
+    m_suggested.clear();
     m_modalWindows.clear();
     m_documents.clear();
     m_camera = ScriptedCamera();
@@ -69,6 +71,12 @@ int ScriptedOperator::runModal(QDialog *dialog)
 QString ScriptedOperator::pickFile(QWidget *, const QString &, const QString &, const QString &)
 {
     return m_files.isEmpty() ? QString() : m_files.dequeue();
+}
+
+QString ScriptedOperator::pickSaveFile(QWidget *, const QString &, const QString &suggested, const QString &)
+{
+    m_suggested << suggested;
+    return m_saveFiles.isEmpty() ? QString() : m_saveFiles.dequeue();
 }
 
 void ScriptedOperator::endProgram(int exitCode)

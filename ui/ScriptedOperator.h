@@ -30,6 +30,10 @@ public:
 
     // The next file picked; an empty text is a cancelled dialog.
     void queueFile(const QString &path) { m_files.enqueue(path); }
+    // The next file named in a "save as" dialog; an empty text is a cancelled dialog.
+    void queueSaveFile(const QString &path) { m_saveFiles.enqueue(path); }
+    // The file names the "save as" dialogs suggested, in order.
+    const QStringList &suggestedSaveFiles() const { return m_suggested; }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -44,6 +48,8 @@ public:
     Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons) override;
     int runModal(QDialog *dialog) override;
     QString pickFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter) override;
+    QString pickSaveFile(QWidget *parent, const QString &caption, const QString &suggested,
+                         const QString &filter) override;
     void openDocument(const QString &path) override { m_documents << path; }
     Camera &camera() override { return m_camera; }
     ScriptedCamera &scriptedCamera() { return m_camera; }
@@ -54,6 +60,8 @@ private:
     QQueue<Answer> m_answers;
     QQueue<std::function<void(QDialog *)>> m_modalHandlers;
     QQueue<QString> m_files;
+    QQueue<QString> m_saveFiles;
+    QStringList m_suggested;
     QStringList m_modalWindows;
     QStringList m_documents;
     ScriptedCamera m_camera;

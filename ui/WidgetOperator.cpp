@@ -40,6 +40,12 @@ QString WidgetOperator::pickFile(QWidget *parent, const QString &caption, const 
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QString WidgetOperator::pickSaveFile(QWidget *parent, const QString &caption, const QString &suggested,
+                                     const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
 Camera &WidgetOperator::camera()
 {
     if (!m_camera)

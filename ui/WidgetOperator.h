@@ -16,6 +16,8 @@ public:
     Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons) override;
     int runModal(QDialog *dialog) override;
     QString pickFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter) override;
+    QString pickSaveFile(QWidget *parent, const QString &caption, const QString &suggested,
+                         const QString &filter) override;
     void openDocument(const QString &path) override;
     void endProgram(int exitCode) override;
 

@@ -8,6 +8,7 @@
 #include "Operator.h"
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
+#include "VisitEvents.h"
 #include "VisitFields.h"
 #include "VisitorSearchDialog.h"
 #include "WidgetHelpers.h"
@@ -611,6 +612,7 @@ void VisitorEntryDialog::saveNewVisit()
         op().showError(this, e);
         return;
     }
+    VisitEvents::notifyChanged();
     if (moved)
         op().inform(this, kIdTaken.arg(visit.vid));
     askToPrintPass(pass);
@@ -669,6 +671,7 @@ void VisitorEntryDialog::saveEditedVisit()
         op().showError(this, e);
         return;
     }
+    VisitEvents::notifyChanged();
     askToPrintPass(passRowOf(visit));
     cancel();
 }

@@ -2,7 +2,9 @@
 
 #include "ApostropheFilter.h"
 #include "AppState.h"
+#include "InsideQueries.h"
 #include "Operator.h"
+#include "VisitEvents.h"
 #include "VisitFields.h"
 #include "VisitQueries.h"
 #include "VisitorSearchDialog.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <utility>
+
 using namespace VisitFields;
 
 namespace {
@@ -28,6 +32,7 @@ const QString kDefaulter = QStringLiteral(" Visitor Is Defaulter You Can Not Del
 const QString kTimeFormat = QStringLiteral("Enter The Correct Time Format");
 const QString kBeforeIn = QStringLiteral("The out time %1 is before the visitor's in time %2.");
 const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm");
+const QString kUnknownId = QStringLiteral("There is no visit with the visitor ID %1.");
 
 QDateEdit *makeDatePicker(QWidget *parent, const char *name)
 {
@@ -130,6 +135,8 @@ void VisitorOutDialog::buildWindow()
     pageLayout->addWidget(outGroup);
 
     CmdSearch = makeButton(this, "CmdSearch", QStringLiteral("&Search"));
+    CmdSearch->setToolTip(QStringLiteral("Search for the visit, or scan the visitor pass"));
+    CmdSearch->setAccessibleDescription(CmdSearch->toolTip());
     CmdSave = makeButton(this, "CmdSave", QStringLiteral("&Save"));
     CmdCancel = makeButton(this, "CmdCancel", QStringLiteral("&Cancel"));
     CmdClose = makeButton(this, "CmdClose", QStringLiteral("C&lose"));
@@ -174,6 +181,7 @@ void VisitorOutDialog::load()
     const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     txtvintime->setText(now);
     txtvouttimeOri->setText(now);
+    CmdSearch->setFocus(); // where a scanned pass is read
 }
 
 void VisitorOutDialog::search()
@@ -186,6 +194,29 @@ void VisitorOutDialog::search()
     op().runModal(&finder);
     if (!appState().SelectedVid.isEmpty())
         FILL_TEXT();
+}
+
+void VisitorOutDialog::pickScanned(const QString &vid)
+{
+    InsideQueries::Found found;
+    try {
+        found = InsideQueries(*appState().Conn).find(vid);
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return;
+    }
+    if (!found.exists) {
+        op().inform(this, kUnknownId.arg(vid));
+        return;
+    }
+    cancel();
+    Mode = WindowMode::Search;
+    CmdSave->setEnabled(true);
+    CmdCancel->setEnabled(true);
+    CmdSearch->setEnabled(false);
+    appState().SelectedVid = found.vid;
+    FILL_TEXT();
+    CmdSave->setFocus();
 }
 
 void VisitorOutDialog::FILL_TEXT()
@@ -246,7 +277,9 @@ void VisitorOutDialog::save()
         op().showError(this, e);
         return;
     }
+    VisitEvents::notifyChanged();
     cancel();
+    CmdSearch->setFocus();
 }
 
 void VisitorOutDialog::cancel()
@@ -270,9 +303,28 @@ void VisitorOutDialog::keyPressEvent(QKeyEvent *event)
 {
     // Escape with a visit on screen does what Cancel does; idle, it closes the window.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Mode != WindowMode::Idle) {
+        m_scanned.clear();
         event->accept();
         cancel();
         return;
     }
+    // A barcode scanner types the visitor ID and Enter; keys that no box took arrive here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !m_scanned.isEmpty()) {
+        event->accept();
+        pickScanned(std::exchange(m_scanned, QString()));
+        return;
+    }
+    const QString typed = event->text();
+    const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    if (plain && typed.size() == 1 && typed.front().isPrint() && !typed.front().isSpace()) {
+        event->accept();
+        m_scanned += typed;
+        return;
+    }
+    // A scanner presses Shift for capitals; that ends no ID.
+    const int key = event->key();
+    if (key != Qt::Key_Shift && key != Qt::Key_CapsLock)
+        m_scanned.clear();
     QDialog::keyPressEvent(event);
 }

@@ -10,8 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// Records when a visitor leaves: the visit is found with the visitor search, shown, and its out
-// time stored. Nothing else of the visit is changed here.
+// Records when a visitor leaves: the visit is found with the visitor search or by scanning the
+// pass, shown, and its out time stored. Nothing else of the visit is changed here.
 class VisitorOutDialog : public QDialog
 {
     Q_OBJECT
@@ -33,6 +33,8 @@ private:
     void load();
     void disableShownOnly();
     void search();
+    // A visitor ID typed by a barcode scanner, with Enter, while no box had the focus.
+    void pickScanned(const QString &vid);
     void FILL_TEXT();
     void save();
     void cancel();
@@ -62,4 +64,5 @@ private:
     QPushButton *CmdClose;
 
     ResultSet LoadedVisit;
+    QString m_scanned; // what the scanner has typed so far
 };

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -118,6 +120,9 @@ private Q_SLOTS:
             seen += iconShown ? QLatin1Char('1') : QLatin1Char('0');
         }
         QCOMPARE(seen, visible);
+        // The inside list records out times: the Visitor - Out right governs it too.
+        QCOMPARE(!child<QToolButton>(&window, "picInsideNow")->isHidden(), seen.at(4) == QLatin1Char('1'));
+        QCOMPARE(!child<QLabel>(&window, "lblInsideNow")->isHidden(), seen.at(4) == QLatin1Char('1'));
         // Entries no right governs stay.
         for (const char *name : {"picPassword", "picExitButton", "PicEmployee"})
             QVERIFY(!child<QToolButton>(&window, name)->isHidden());
@@ -232,6 +237,8 @@ private Q_SLOTS:
                                        << "frmvisitor" << false;
         QTest::newRow("visitor out") << "Picture2"
                                      << "FrmVisitorOut" << true;
+        QTest::newRow("inside now") << "picInsideNow"
+                                    << "frmInsideNow" << false;
         QTest::newRow("report") << "picReport"
                                 << "frmReport" << true;
         QTest::newRow("user menu") << "mnuUser"
@@ -269,12 +276,18 @@ private Q_SLOTS:
         QTest::newRow("department twice") << QStringList{"PicDepartment", "PicDepartment"} << "Frmdept";
         QTest::newRow("employee from the bar and the menu")
             << QStringList{"PicEmployee", "mnuEmployee"} << "frmEmpMaster";
+        QTest::newRow("inside now twice") << QStringList{"picInsideNow", "picInsideNow"} << "frmInsideNow";
+        QTest::newRow("defaulter master twice") << QStringList{"mnuDefaulter", "mnuDefaulter"} << "frmdefaulter";
     }
     void modelessWindowsOpenOnce()
     {
         QFETCH(QStringList, commands);
         QFETCH(QString, window);
         TestDesk desk(QStringLiteral("sqlite"), true);
+        // The defaulter master opens only once a visit exists.
+        desk.db().execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, Dept, vname) values "
+                                         "('V0101241', ?, 1, 'ACC', 'Ravi')"),
+                          {QDate(2024, 1, 1)});
         MainWindow main;
         QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
         const auto run = [&main](const QString &command) {
@@ -319,6 +332,66 @@ private Q_SLOTS:
         QVERIFY(desk.oper().texts().isEmpty());
     }
 
+    // The backdrop's figures follow the desk, and Ctrl+I opens the inside list where the right allows.
+    void insideNowFiguresAndShortcut_data() { TestDesk::addBackendRows(); }
+    void insideNowFiguresAndShortcut()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate today = QDate::currentDate();
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto addVisit = [&today](Database &db, const char *vid, const QVariant &out, const QVariant &expiry,
+                                       const QDate &day) {
+            db.execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, Dept, vname, intime, outtime, "
+                                      "ExpiryDate) values (?, ?, 1, 'ACC', 'Guest', ?, ?, ?)"),
+                       {QString::fromLatin1(vid), day, QDateTime(today, QTime(0, 1)), out, expiry});
+        };
+        addVisit(desk.db(), "V0000001", QVariant(), QDateTime(today.addDays(1), QTime(9, 0)), today);
+        addVisit(desk.db(), "V0000002", QVariant(), now.addSecs(-60), today);
+        addVisit(desk.db(), "V0000003", QDateTime(today, QTime(0, 30)), QVariant(), today);
+        addVisit(desk.db(), "V0000004", QVariant(), QVariant(), today.addDays(-1));
+        addUser(desk, QStringLiteral("Desk"), QStringLiteral("YYYYNY"));
+
+        MainWindow window;
+        QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
+        const auto figures = [&window] {
+            return QStringList{child<QLabel>(&window, "lblVisitsTodayCount")->text(),
+                               child<QLabel>(&window, "lblInsideNowCount")->text(),
+                               child<QLabel>(&window, "lblOverstayCount")->text()};
+        };
+        QCOMPARE(figures(), (QStringList{"3", "2", "1"}));
+        QCOMPARE(child<QLabel>(&window, "lblOverstayCount")->accessibleName(), QStringLiteral("Overstaying"));
+        auto *timer = child<QTimer>(&window, "tmrCounts");
+        QCOMPARE(timer->interval(), 30 * 1000);
+        QVERIFY(timer->isActive());
+
+        drive::showActive(&window);
+        QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+        auto *list = window.findChild<QDialog *>(QStringLiteral("frmInsideNow"));
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QVERIFY(!list->isModal());
+
+        // A check-out in the list moves the figures with it.
+        auto *grid = child<QTableView>(list, "grdInside");
+        drive::clickRow(grid, drive::rowOf(grid, QStringLiteral("V0000002"), 1));
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(figures(), (QStringList{"3", "1", "0"}));
+
+        // Another desk's visit shows at the next timed refresh.
+        addVisit(desk.db(), "V0000005", QVariant(), QVariant(), today);
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QCOMPARE(figures(), (QStringList{"4", "2", "0"}));
+        QCOMPARE(desk.oper().texts(), QStringList{"Check out Guest (visitor ID V0000002) now?"});
+
+        MainWindow withoutRight;
+        QVERIFY(loadAs(withoutRight, QStringLiteral("Desk"), QStringLiteral("Server")));
+        drive::showActive(&withoutRight);
+        QTest::keyClick(&withoutRight, Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(!withoutRight.findChild<QDialog *>(QStringLiteral("frmInsideNow")));
+    }
+
     void exitAsksFirst()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
@@ -348,10 +421,11 @@ private Q_SLOTS:
         QWidget *bar = child<QWidget>(&window, "picBar");
         QCOMPARE(bar->width(), 3045 / 15);
 
-        const char *order[][2] = {
-            {"PicCompany", "lblCompany"},   {"PicDepartment", "lblDepartment"}, {"picVisitorType", "lblVisitortype"},
-            {"picVisitor", "lblVisitorIn"}, {"Picture2", "lblVisitorOut"},      {"picReport", "lblReport"},
-            {"picPassword", "lblPassword"}, {"picExitButton", "lblExit"},       {"PicEmployee", "lblEmployee"}};
+        const char *order[][2] = {{"PicCompany", "lblCompany"},         {"PicDepartment", "lblDepartment"},
+                                  {"picVisitorType", "lblVisitortype"}, {"picVisitor", "lblVisitorIn"},
+                                  {"Picture2", "lblVisitorOut"},        {"picInsideNow", "lblInsideNow"},
+                                  {"picReport", "lblReport"},           {"picPassword", "lblPassword"},
+                                  {"picExitButton", "lblExit"},         {"PicEmployee", "lblEmployee"}};
         // How each icon looks without the focus, to see that the focus shows on it.
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();

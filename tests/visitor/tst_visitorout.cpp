@@ -1,9 +1,11 @@
 #include "AppState.h"
 #include "TestDesk.h"
+#include "VisitEvents.h"
 #include "VisitorOutDialog.h"
 #include "WindowDriver.h"
 
 #include <QDateEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
@@ -105,15 +107,67 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(&w, "txtVisitorType")->isEnabled());
         child<QDateEdit>(&w, "dtpOut")->setDate(kDay);
         typeTime(&w, "1745");
+        QSignalSpy announced(&VisitEvents::instance(), &VisitEvents::visitsChanged);
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().isEmpty());
         QCOMPARE(storedOut(desk), QDateTime(kDay, QTime(17, 45)));
+        QCOMPARE(announced.count(), 1);
         QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
         QCOMPARE(text(&w, "txtvid"), QString());
         QVERIFY(child<QLineEdit>(&w, "txtVisitorType")->isEnabled());
         // The out-time group keeps what was entered, for the next visitor leaving.
         QCOMPARE(child<QDateEdit>(&w, "dtpOut")->date(), kDay);
         QCOMPARE(text(&w, "txtvouttimeOri"), QStringLiteral("17:45"));
+    }
+
+    // The pass's barcode scanner types the visitor ID and Enter: the visit is picked without the
+    // search window.
+    void scannedPassPicksTheVisit_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QString>("message");
+        for (const QString &b : TestDesk::backends()) {
+            QTest::newRow(qPrintable(b + ": known")) << b << "V0503243"
+                                                     << "";
+            QTest::newRow(qPrintable(b + ": small letters")) << b << "v0503243"
+                                                             << "";
+            QTest::newRow(qPrintable(b + ": unknown")) << b << "V0503249"
+                                                       << "There is no visit with the visitor ID V0503249.";
+        }
+    }
+    void scannedPassPicksTheVisit()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, scanned);
+        QFETCH(QString, message);
+        TestDesk desk(backend, true);
+        addVisit(desk);
+        VisitorOutDialog w;
+        showActive(&w);
+        QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
+        QTest::keyClicks(QApplication::focusWidget(), scanned);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QCOMPARE(desk.oper().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
+            QCOMPARE(text(&w, "txtvid"), QString());
+            return;
+        }
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
+        QCOMPARE(text(&w, "txtvid"), kVid);
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
+        QCOMPARE(text(&w, "txtdept"), QStringLiteral("Accounts"));
+        QCOMPARE(focusName(), QStringLiteral("CmdSave"));
+        // Space on Save stores the out time; the next pass can be scanned at once.
+        child<QDateEdit>(&w, "dtpOut")->setDate(kDay);
+        typeTime(&w, "1745");
+        child<QPushButton>(&w, "CmdSave")->setFocus();
+        QTest::keyClick(child<QPushButton>(&w, "CmdSave"), Qt::Key_Space);
+        QCOMPARE(storedOut(desk), QDateTime(kDay, QTime(17, 45)));
+        QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
+        QVERIFY(desk.oper().texts().isEmpty());
     }
 
     void listedVisitorIsRefused_data()

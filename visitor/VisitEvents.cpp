@@ -1,0 +1,7 @@
+#include "VisitEvents.h"
+
+VisitEvents &VisitEvents::instance()
+{
+    static VisitEvents events;
+    return events;
+}
