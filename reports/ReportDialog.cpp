@@ -26,15 +26,6 @@ const QString kNotSaved = QStringLiteral("The report could not be saved as %1:\n
                                          "the report again.");
 const QString kWorkbookName = QStringLiteral("Report.xls");
 
-QDateEdit *makeDatePicker(QWidget *parent, const char *name)
-{
-    auto *picker = new QDateEdit(QDate::currentDate(), parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 // A workbook of an earlier run under the same name in other capitals would stand beside the new one.
 void removeOtherSpellings(const QString &folder)
 {

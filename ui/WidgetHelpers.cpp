@@ -1,8 +1,10 @@
 #include "WidgetHelpers.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,4 +76,24 @@ QLabel *addLabelledRow(QFormLayout *form, const char *labelName, const QString &
     label->setBuddy(box);
     form->addRow(label, box);
     return label;
+}
+
+QLabel *addGridRow(QGridLayout *grid, int row, int column, const char *labelName, const QString &text, QWidget *box,
+                   int span)
+{
+    auto *label = new QLabel(text, box->parentWidget());
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setBuddy(box);
+    grid->addWidget(label, row, column);
+    grid->addWidget(box, row, column + 1, 1, span);
+    return label;
+}
+
+QDateEdit *makeDatePicker(QWidget *parent, const char *name)
+{
+    auto *picker = new QDateEdit(QDate::currentDate(), parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setCalendarPopup(true);
+    return picker;
 }

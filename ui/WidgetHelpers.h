@@ -3,6 +3,8 @@
 #include <QString>
 
 class QCheckBox;
+class QDateEdit;
+class QGridLayout;
 class QDialog;
 class QFormLayout;
 class QLabel;
@@ -35,3 +37,10 @@ QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption);
 
 // Adds a row to a form: a label with its objectName, the buddy of the box beside it.
 QLabel *addLabelledRow(QFormLayout *form, const char *labelName, const QString &text, QWidget *box);
+
+// Puts a label and its box side by side into a grid, the box spanning span columns.
+QLabel *addGridRow(QGridLayout *grid, int row, int column, const char *labelName, const QString &text, QWidget *box,
+                   int span = 1);
+
+// A date picker showing dd/MM/yyyy with a calendar, set to today.
+QDateEdit *makeDatePicker(QWidget *parent, const char *name);

@@ -105,10 +105,7 @@ void VisitorEntryDialog::buildWindow()
     fraVisitor = new QGroupBox(QStringLiteral("Visitor Details"), page);
     txtvid = makeBox(fraVisitor, "txtvid", 12);
     txtvid->setReadOnly(true);
-    dtpdate = new QDateEdit(QDate::currentDate(), fraVisitor);
-    dtpdate->setObjectName(QStringLiteral("dtpdate"));
-    dtpdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtpdate->setCalendarPopup(true);
+    dtpdate = makeDatePicker(fraVisitor, "dtpdate");
     txtAccessCardNo = makeBox(fraVisitor, "txtAccessCardNo", 50);
     txtvname = makeBox(fraVisitor, "txtvname", 25);
     txtCompanyName = makeBox(fraVisitor, "txtCompanyName", 100);
@@ -130,14 +127,9 @@ void VisitorEntryDialog::buildWindow()
     auto *visitorGrid = new QGridLayout(fraVisitor);
     visitorGrid->setHorizontalSpacing(10);
     visitorGrid->setColumnMinimumWidth(2, 18);
-    const auto place = [this, visitorGrid](int row, int column, const char *name, const char *text, QWidget *box,
-                                           int span = 1) {
-        auto *label = new QLabel(QString::fromLatin1(text), fraVisitor);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setBuddy(box);
-        visitorGrid->addWidget(label, row, column);
-        visitorGrid->addWidget(box, row, column + 1, 1, span);
-        return label;
+    const auto place = [visitorGrid](int row, int column, const char *name, const char *text, QWidget *box,
+                                     int span = 1) {
+        return addGridRow(visitorGrid, row, column, name, QString::fromLatin1(text), box, span);
     };
     place(0, 0, "lblvid", "Visitor ID No.", txtvid);
     place(0, 3, "lbldate", "Date", dtpdate);

@@ -34,14 +34,6 @@ const QString kBeforeIn = QStringLiteral("The out time %1 is before the visitor'
 const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm");
 const QString kUnknownId = QStringLiteral("There is no visit with the visitor ID %1.");
 
-QDateEdit *makeDatePicker(QWidget *parent, const char *name)
-{
-    auto *picker = new QDateEdit(QDate::currentDate(), parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 } // namespace
 
 VisitorOutDialog::VisitorOutDialog(QWidget *parent) : QDialog(parent)
@@ -90,13 +82,8 @@ void VisitorOutDialog::buildWindow()
     auto *grid = new QGridLayout(visitor);
     grid->setHorizontalSpacing(10);
     grid->setColumnMinimumWidth(2, 18);
-    const auto place = [visitor, grid](int row, int column, const char *name, const char *text, QWidget *box,
-                                       int span = 1) {
-        auto *label = new QLabel(QString::fromLatin1(text), visitor);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setBuddy(box);
-        grid->addWidget(label, row, column);
-        grid->addWidget(box, row, column + 1, 1, span);
+    const auto place = [grid](int row, int column, const char *name, const char *text, QWidget *box, int span = 1) {
+        addGridRow(grid, row, column, name, QString::fromLatin1(text), box, span);
     };
     place(0, 0, "lblvid", "Visitor ID No.", txtvid);
     place(0, 3, "lbldate", "Date", dtpdate);
