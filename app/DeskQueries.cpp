@@ -20,17 +20,18 @@ QString DeskQueries::organisationName()
     return rs.eof() ? QString() : rs.text(1);
 }
 
+// Whether a row exists: the first row answers, the rest is never fetched.
 bool DeskQueries::anyEmployee()
 {
-    return !m_db.query(QStringLiteral("select * from tblemployee")).eof();
+    return !m_db.query(QStringLiteral("select * from tblemployee"), {}, 1).eof();
 }
 
 bool DeskQueries::anyDepartment()
 {
-    return !m_db.query(QStringLiteral("select * from tbldepartment")).eof();
+    return !m_db.query(QStringLiteral("select * from tbldepartment"), {}, 1).eof();
 }
 
 bool DeskQueries::anyVisit()
 {
-    return !m_db.query(QStringLiteral("select * from tblvisitormaster")).eof();
+    return !m_db.query(QStringLiteral("select * from tblvisitormaster"), {}, 1).eof();
 }
