@@ -45,6 +45,9 @@ const QString kNoPhotoLoad =
 const QString kIdTaken = QStringLiteral("This ID was taken by another desk; the visit is saved as %1.");
 const QString kPhotoNotWritten = QStringLiteral("The photo could not be written to %1.");
 constexpr int kStoreAttempts = 5;
+constexpr int kMaterialColumn = 100;
+const QString kMaterialTooLong =
+    QStringLiteral("Material Declare Can Not Be Longer Than %1 Characters").arg(kMaterialColumn);
 const QString kNoDepartment =
     QStringLiteral("Even Department or Employee Name Not Exist in Employee and Department Table");
 const QString kMayBeDefaulter = QStringLiteral(" Visitor May Be Defaulter");
@@ -472,6 +475,14 @@ bool VisitorEntryDialog::refuseTypedFields(bool moveFocusToEmployee)
     return false;
 }
 
+// The box takes more than the table keeps; say so before the server refuses it.
+bool VisitorEntryDialog::refuseTooLong()
+{
+    if (txtMaterialDeclare->text().size() <= kMaterialColumn)
+        return false;
+    return refuse(kMaterialTooLong, Operator::Icon::Information, txtMaterialDeclare);
+}
+
 void VisitorEntryDialog::save()
 {
     switch (Mode) {
@@ -555,6 +566,8 @@ void VisitorEntryDialog::saveNewVisit()
         op().message(this, kNoPhotoSave, Operator::Icon::None, Operator::Buttons::Ok);
         return;
     }
+    if (refuseTooLong())
+        return;
     VisitRow visit = typedVisit();
     PassRow pass;
     bool moved = false;
@@ -637,7 +650,7 @@ bool VisitorEntryDialog::moveToFreeId(VisitQueries &visits, VisitRow &visit)
 
 void VisitorEntryDialog::saveEditedVisit()
 {
-    if (refuseTypedFields(false))
+    if (refuseTypedFields(false) || refuseTooLong())
         return;
     VisitRow visit = typedVisit();
     // An edit keeps the day of the out time; a visit still inside is not let out by an edit.

@@ -64,6 +64,7 @@ private:
     void saveNewVisit();
     void saveEditedVisit();
     bool refuseTypedFields(bool moveFocusToEmployee);
+    bool refuseTooLong();
     bool refuse(const QString &text, Operator::Icon icon, QWidget *focus);
     // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
     bool defaulter();

@@ -693,6 +693,76 @@ private Q_SLOTS:
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vname = 'Priya Nair'")), 1);
     }
 
+    // Whatever the clipboard holds is stored as pasted, within each box's length, and found again.
+    void hostileTextIsStoredAsPasted_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("pasted");
+        const QList<std::pair<const char *, QString>> texts{
+            {"apostrophes and quotes", QStringLiteral("O'Neil \"Jr\" ''")},
+            {"wildcards", QStringLiteral("50%_off [a-z]*")},
+            {"backslash and semicolon", QStringLiteral("C:\\gate\\; x\\'")},
+            {"SQL", QStringLiteral("x'); drop table tblvisitormaster; --")},
+            {"right to left", QStringLiteral("مرحبا بالعالم")},
+            {"other scripts", QStringLiteral("李小龙 Ærøskøbing Ιωάννης")},
+            {"emoji", QStringLiteral("Visitor 😀🚪")},
+            {"control character", QStringLiteral("bell\x01here")},
+            {"ten thousand characters", QString(10000, QLatin1Char('w'))},
+        };
+        for (const QString &b : TestDesk::backends())
+            for (const auto &[name, text] : texts)
+                QTest::newRow(qPrintable(b + QStringLiteral(": ") + QString::fromLatin1(name))) << b << text;
+    }
+    void hostileTextIsStoredAsPasted()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        const char *const boxes[][2] = {{"txtemp", "EmployeeName"},        {"txtvname", "vname"},
+                                        {"txtCompanyName", "CompanyName"}, {"txtvAddress", "vaddress"},
+                                        {"txtvremarks", "remarks"},        {"txtMaterialDeclare", "MaterialDeclared"},
+                                        {"txtAccessCardNo", "AccessCarNo"}};
+        QMap<QString, QString> kept; // column: what the box kept of the paste
+        for (const auto &box : boxes) {
+            auto *edit = child<QLineEdit>(&w, box[0]);
+            edit->clear();
+            edit->insert(pasted); // as a paste: the box keeps what fits
+            kept[QString::fromLatin1(box[1])] = edit->text();
+        }
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        // The material box takes 150 characters, the table keeps 100: refused with a message first.
+        if (pasted.size() > 100) {
+            QCOMPARE(desk.oper().texts(), QStringList{"Material Declare Can Not Be Longer Than 100 Characters"});
+            QCOMPARE(focusName(), QStringLiteral("txtMaterialDeclare"));
+            QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 0);
+            kept[QStringLiteral("MaterialDeclared")] = pasted.left(100);
+            child<QLineEdit>(&w, "txtMaterialDeclare")->setText(kept[QStringLiteral("MaterialDeclared")]);
+            desk.oper().clear();
+            desk.oper().queueAnswer(Answer::No);
+            click(&w, "CmdSave");
+        }
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        ResultSet v = desk.db().query(QStringLiteral("select * from tblvisitormaster"));
+        QCOMPARE(v.recordCount(), 1);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            QCOMPARE(v.text(it.key()), it.value());
+        }
+        QCOMPARE(desk.count(QStringLiteral("select * from tbldepartment")), 4);
+
+        // The look-up of returning visitors finds the name again, as stored.
+        click(&w, "CmdNew");
+        auto *name = child<QLineEdit>(&w, "txtvname");
+        name->setFocus();
+        name->insert(pasted.left(5));
+        auto *list = child<QListWidget>(&w, "lstvname");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->item(0)->text(), pasted.left(name->maxLength()));
+    }
+
     // Pasted text with an apostrophe reaches the database as a value.
     void apostrophesArriveUnharmed()
     {
