@@ -14,4 +14,12 @@ void upgradeSchema(QWidget *parent)
                 op().message(parent, e.description(), Operator::Icon::None, Operator::Buttons::Ok);
         }
     }
+    // The desk works without its indexes, only slower: a database that cannot take one (an older
+    // table without the column, no right to change the schema) is not held up by it.
+    for (const QString &statement : db.dialect().indexStatements()) {
+        try {
+            db.execute(statement);
+        } catch (const DbError &) {
+        }
+    }
 }

@@ -124,6 +124,16 @@ const char *const kIndexes[][4] = {
     {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},
 };
 
+QString createIndex(const char *const (&ix)[4], const QString &ifNotExists)
+{
+    QString statement =
+        QStringLiteral("create index %1%2 on %3 (%4)")
+            .arg(ifNotExists, QString::fromLatin1(ix[0]), QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2]));
+    if (ix[3])
+        statement += QStringLiteral(" where ") + QString::fromLatin1(ix[3]);
+    return statement;
+}
+
 QString columnType(Dialect::Kind kind, const Column &c)
 {
     const QString name = QString::fromLatin1(c.name);
@@ -193,13 +203,21 @@ QStringList Dialect::createBaseTables() const
         statements << QStringLiteral("create table %1 (%2)")
                           .arg(QString::fromLatin1(table.name), columns.join(QStringLiteral(", ")));
     }
+    for (const auto &ix : kIndexes)
+        statements << createIndex(ix, QString());
+    return statements;
+}
+
+QStringList Dialect::indexStatements() const
+{
+    QStringList statements;
     for (const auto &ix : kIndexes) {
-        QString statement =
-            QStringLiteral("create index %1 on %2 (%3)")
-                .arg(QString::fromLatin1(ix[0]), QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2]));
-        if (ix[3])
-            statement += QStringLiteral(" where ") + QString::fromLatin1(ix[3]);
-        statements << statement;
+        if (m_kind == SqlServer)
+            statements << QStringLiteral("if not exists (select * from sys.indexes where name = '%1') ")
+                                  .arg(QString::fromLatin1(ix[0]))
+                              + createIndex(ix, QString());
+        else
+            statements << createIndex(ix, QStringLiteral("if not exists "));
     }
     return statements;
 }

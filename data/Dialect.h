@@ -25,6 +25,10 @@ public:
     // where the server turns it into a number, null where it refuses it.
     QString emptyCounter() const;
 
+    // The look-up indexes, each created only where it is missing: run at each login, so that an
+    // older database gains them too.
+    QStringList indexStatements() const;
+
     // Empties a scratch table.
     QString emptyTable(const QString &table) const;
 

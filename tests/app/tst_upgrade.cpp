@@ -109,6 +109,13 @@ private Q_SLOTS:
 
         upgradeSchema(nullptr);
         QVERIFY(desk.oper().texts().isEmpty());
+
+        // The older database gains the look-up indexes too.
+        const QString indexes =
+            desk.isPostgres() ? QStringLiteral("select indexname from pg_indexes where indexname = ?")
+                              : QStringLiteral("select name from sqlite_master where type = 'index' and name = ?");
+        for (const char *name : {"ix_visit_vname", "ix_visit_phoneno", "ix_dept_name", "ix_visit_inside"})
+            QVERIFY2(desk.count(indexes, {QString::fromLatin1(name)}) == 1, name);
     }
 
     void otherFailuresAreShownAndTheUpgradeGoesOn_data() { TestDesk::addBackendRows(); }

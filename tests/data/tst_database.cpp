@@ -457,6 +457,10 @@ private Q_SLOTS:
             << Dialect::sqlServerMasterConnection(QStringLiteral("GATE-PC"), QStringLiteral("sa"), QStringLiteral("pw"))
             << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd=pw;database=Master ");
         QTest::newRow("attach") << Dialect::attachDatabaseStatement() << QStringLiteral("sp_attach_db ?, ?");
+        QTest::newRow("an index where it is missing")
+            << d.indexStatements().value(0)
+            << QStringLiteral("if not exists (select * from sys.indexes where name = 'ix_visit_vname') create index "
+                              "ix_visit_vname on tblvisitormaster (vname)");
         QTest::newRow("empty a table") << d.emptyTable(QStringLiteral("visitortemp"))
                                        << QStringLiteral("truncate table visitortemp");
     }
