@@ -75,7 +75,7 @@ std::optional<std::pair<QString, QString>> VisitQueries::departmentAndEmployee(c
     return std::make_pair(rs.text(QStringLiteral("department")), rs.text(QStringLiteral("paycode")));
 }
 
-void VisitQueries::storeNewVisit(const VisitRow &v, const PassRow &pass)
+void VisitQueries::storeNewVisit(const VisitRow &v, const PassRow &pass, const std::function<void()> &whileHeld)
 {
     // A visit is never stored without its pass row, nor a pass row without its visit.
     Transaction tx(m_db);
@@ -88,6 +88,9 @@ void VisitQueries::storeNewVisit(const VisitRow &v, const PassRow &pass)
                   v.material,  v.visitorType, v.accessCard, v.expiry,         v.employeeName, v.idType,  v.idNo});
     m_db.execute(QStringLiteral("delete from  visitortemp"));
     replacePassRow(pass);
+    // The key of the visit now holds the ID against every other desk until the commit.
+    if (whileHeld)
+        whileHeld();
     tx.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -94,8 +95,9 @@ public:
     std::optional<std::pair<QString, QString>> departmentAndEmployee(const QString &department,
                                                                      const QString &employee);
 
-    // Stores a new visit and its pass row, both or neither.
-    void storeNewVisit(const VisitRow &visit, const PassRow &pass);
+    // Stores a new visit and its pass row, both or neither. whileHeld runs once both are written and
+    // before they are committed, while no other desk can store the same ID; what it throws undoes both.
+    void storeNewVisit(const VisitRow &visit, const PassRow &pass, const std::function<void()> &whileHeld = {});
     // Updates a stored visit (never its ID, date or counter), and its pass row when given, all or
     // nothing. Without a department code the visit keeps its department and employee code.
     void updateVisit(const VisitRow &visit, const std::optional<PassRow> &pass);

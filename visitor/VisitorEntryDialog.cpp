@@ -18,7 +18,6 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 const QString kCaption = QStringLiteral("Visitor Management System");
@@ -591,17 +591,16 @@ void VisitorEntryDialog::saveNewVisit()
             return;
         }
         visit.departmentCode = *code;
-        // No visit is stored without its photo file: a returning visitor's earlier photo is written
-        // under the new ID now, not only when a pass is printed.
-        const QString photoFile = photoPath(visit.vid);
-        if (!QFileInfo(photoFile).isFile() && !m_photo.save(photoFile, "JPG")) {
-            op().inform(this, kPhotoNotWritten.arg(QDir::toNativeSeparators(photoFile)));
-            return;
-        }
         for (int attempt = 1;; ++attempt) {
             pass = passRowOf(visit);
             try {
-                visits.storeNewVisit(visit, pass);
+                // The photo file is written only while the visit holds its ID: a desk never writes the
+                // photo of an ID that another desk stores, and no visit is stored without its photo.
+                visits.storeNewVisit(visit, pass, [this, &visit] {
+                    const QString photoFile = photoPath(visit.vid);
+                    if (!m_photo.save(photoFile, "JPG"))
+                        throw DbError(kPhotoNotWritten.arg(QDir::toNativeSeparators(photoFile)));
+                });
                 break;
             } catch (const DbError &) {
                 // The key refused an ID that another desk stored between the test and the insert.
@@ -634,13 +633,8 @@ bool VisitorEntryDialog::moveToFreeId(VisitQueries &visits, VisitRow &visit)
         }
         const QString vid =
             QStringLiteral("V") + visit.date.toString(QStringLiteral("ddMMyy")) + QString::number(counter);
-        // A photo file of a stored visit is never written over: its ID is taken.
         if (visits.idTaken(vid))
             continue;
-        if (!m_photo.save(photoPath(vid), "JPG")) {
-            op().inform(this, kPhotoNotWritten.arg(QDir::toNativeSeparators(photoPath(vid))));
-            return false;
-        }
         visit.vid = vid;
         visit.counter = counter;
         txtvid->setText(vid);
@@ -913,18 +907,16 @@ void VisitorEntryDialog::switchCamera()
     }
 }
 
-bool VisitorEntryDialog::takePhotoFromFile(const QString &path)
+QImage VisitorEntryDialog::photoFromFile()
 {
     const QString picked = op().pickFile(this, QStringLiteral("Photo of the visitor"), QDir::homePath(),
                                          QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
     if (picked.isEmpty())
-        return false;
+        return {};
     const QImage picture(picked);
-    if (picture.isNull() || !picture.save(path, "JPG")) {
+    if (picture.isNull())
         op().inform(this, kPictureUnreadable.arg(QDir::toNativeSeparators(picked)));
-        return false;
-    }
-    return true;
+    return picture;
 }
 
 void VisitorEntryDialog::capture()
@@ -933,21 +925,26 @@ void VisitorEntryDialog::capture()
         op().inform(this, kNoCaptureId, Operator::Icon::Critical);
         return;
     }
-    const QString path = photoPath(txtvid->text());
+    // The picture goes to a file of this window's own: the photo file of the visit is written at
+    // Save, once the visit holds its ID, since another desk may be working under the same one.
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("capture.jpg"));
+    QImage photo;
     QString why;
-    if (!op().camera().capture(path, why)) {
-        // Without a camera the photo may come from a picture file instead.
-        if (why != Camera::notConnected()) {
-            op().message(this, why, Operator::Icon::None, Operator::Buttons::Ok);
+    if (op().camera().capture(path, why)) {
+        photo = QImage(path);
+        if (photo.isNull()) {
+            op().message(this, kPictureUnreadable.arg(QDir::toNativeSeparators(path)), Operator::Icon::None,
+                         Operator::Buttons::Ok);
             return;
         }
-        if (!takePhotoFromFile(path))
+    } else if (why == Camera::notConnected()) {
+        // Without a camera the photo may come from a picture file instead.
+        photo = photoFromFile();
+        if (photo.isNull())
             return;
-    }
-    const QImage photo(path);
-    if (photo.isNull()) {
-        op().message(this, kPictureUnreadable.arg(QDir::toNativeSeparators(path)), Operator::Icon::None,
-                     Operator::Buttons::Ok);
+    } else {
+        op().message(this, why, Operator::Icon::None, Operator::Buttons::Ok);
         return;
     }
     op().camera().switchOff();

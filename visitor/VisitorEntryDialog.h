@@ -69,8 +69,8 @@ private:
     // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
     bool defaulter();
     VisitRow typedVisit() const;
-    // Takes the next ID of the visit's day that no visit holds and writes the photo on screen under
-    // it; false (after the message) when the day has none left or the photo cannot be written.
+    // Takes the next ID of the visit's day that no visit holds; false (after the message) when the day
+    // has none left.
     bool moveToFreeId(VisitQueries &visits, VisitRow &visit);
     PassRow passRowOf(const VisitRow &visit) const;
     void askToPrintPass(const PassRow &pass);
@@ -86,7 +86,8 @@ private:
 
     void switchCamera();
     void capture();
-    bool takePhotoFromFile(const QString &path);
+    // A picture file the operator picks when no camera is connected; null when none was taken.
+    QImage photoFromFile();
     void showPhotoBox();
     void setPhoto(const QImage &photo);
 

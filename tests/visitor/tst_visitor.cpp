@@ -599,9 +599,8 @@ private Q_SLOTS:
             desk.oper().queueFile(file);
         }
         click(&w, "cmdCapture");
-        const QString path = VisitorEntryDialog::photoPath(text(&w, "txtvid"));
-        QVERIFY(QFile::exists(path));
-        QVERIFY(!QImage(path).isNull());
+        // The visit's photo file is written when the visit is stored under its ID, not before.
+        QVERIFY(!QFile::exists(VisitorEntryDialog::photoPath(text(&w, "txtvid"))));
         QVERIFY(child<QLabel>(&w, "img1")->isVisible());
         QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull());
         QVERIFY(!child<QWidget>(&w, "ezVidCap1")->isVisible());
