@@ -31,9 +31,15 @@ bool waitFor(Done done)
 }
 } // namespace
 
-QtCamera::QtCamera()
+QtCamera::QtCamera() = default;
+
+void QtCamera::ensureSession()
 {
-    m_session.setImageCapture(&m_capture);
+    if (m_session)
+        return;
+    m_session = std::make_unique<QMediaCaptureSession>();
+    m_capture = std::make_unique<QImageCapture>();
+    m_session->setImageCapture(m_capture.get());
 }
 
 QtCamera::~QtCamera()
@@ -49,6 +55,7 @@ QWidget *QtCamera::createView(QWidget *parent)
 
 bool QtCamera::start(QString &why)
 {
+    ensureSession();
     if (m_camera && m_camera->isActive())
         return true;
     const QCameraDevice device = QMediaDevices::defaultVideoInput();
@@ -58,7 +65,7 @@ bool QtCamera::start(QString &why)
     }
     if (!m_camera || m_camera->cameraDevice() != device) {
         m_camera = std::make_unique<QCamera>(device);
-        m_session.setCamera(m_camera.get());
+        m_session->setCamera(m_camera.get());
     }
     m_camera->start();
     if (!waitFor([this] { return m_camera->isActive() || m_camera->error() != QCamera::NoError; })
@@ -71,7 +78,8 @@ bool QtCamera::start(QString &why)
 
 bool QtCamera::switchOn(QWidget *view, QString &why)
 {
-    m_session.setVideoOutput(qobject_cast<QVideoWidget *>(view));
+    ensureSession();
+    m_session->setVideoOutput(qobject_cast<QVideoWidget *>(view));
     return start(why);
 }
 
@@ -88,18 +96,18 @@ bool QtCamera::capture(const QString &path, QString &why)
     QImage picture;
     QString failure;
     bool answered = false;
-    const auto captured =
-        QObject::connect(&m_capture, &QImageCapture::imageCaptured, &m_capture, [&](int, const QImage &image) {
-            picture = image;
-            answered = true;
-        });
-    const auto failed = QObject::connect(&m_capture, &QImageCapture::errorOccurred, &m_capture,
+    const auto captured = QObject::connect(m_capture.get(), &QImageCapture::imageCaptured, m_capture.get(),
+                                           [&](int, const QImage &image) {
+                                               picture = image;
+                                               answered = true;
+                                           });
+    const auto failed = QObject::connect(m_capture.get(), &QImageCapture::errorOccurred, m_capture.get(),
                                          [&](int, QImageCapture::Error, const QString &text) {
                                              failure = text;
                                              answered = true;
                                          });
-    waitFor([this] { return m_capture.isReadyForCapture(); });
-    m_capture.capture();
+    waitFor([this] { return m_capture->isReadyForCapture(); });
+    m_capture->capture();
     waitFor([&answered] { return answered; });
     QObject::disconnect(captured);
     QObject::disconnect(failed);

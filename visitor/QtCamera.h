@@ -22,8 +22,10 @@ public:
 
 private:
     bool start(QString &why);
+    // Qt Multimedia starts only when the camera is first used, not with the program.
+    void ensureSession();
 
     std::unique_ptr<QCamera> m_camera;
-    QMediaCaptureSession m_session;
-    QImageCapture m_capture;
+    std::unique_ptr<QMediaCaptureSession> m_session;
+    std::unique_ptr<QImageCapture> m_capture;
 };
