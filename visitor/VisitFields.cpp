@@ -4,7 +4,11 @@
 #include "WidgetHelpers.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace VisitFields {
 
@@ -65,6 +69,34 @@ void selectText(QComboBox *list, const QVariant &value)
     const int index = list->findText(ResultSet::toText(value), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         list->setCurrentIndex(index);
+}
+
+QWidget *addVisitTab(QWidget *window, QTabWidget *&tab)
+{
+    tab = new QTabWidget(window);
+    tab->setObjectName(QStringLiteral("SSTab1"));
+    auto *page = new QWidget;
+    tab->addTab(page, QString());
+    return page;
+}
+
+ContactGroup makeContactGroup(QWidget *page, const char *employeeLabelName, const QString &employeeLabel,
+                              const char *departmentLabelName, const QString &departmentLabel)
+{
+    ContactGroup c;
+    c.group = new QGroupBox(QStringLiteral("Contact Person Name"), page);
+    c.employee = makeBox(c.group, "txtemp", 25);
+    c.department = makeBox(c.group, "txtdept", 30);
+    c.floor = makeList(c.group, "cbofloor", floors());
+    c.extension = makeBox(c.group, "txtextention");
+    auto *form = new QFormLayout(c.group);
+    addLabelledRow(form, employeeLabelName, employeeLabel, c.employee);
+    addLabelledRow(form, departmentLabelName, departmentLabel, c.department);
+    addLabelledRow(form, "lblFloor", QStringLiteral("Sitting Floor"), c.floor)->hide();
+    addLabelledRow(form, "lblExtention", QStringLiteral("Extention No"), c.extension)->hide();
+    c.floor->hide();
+    c.extension->hide();
+    return c;
 }
 
 void showVisit(const ResultSet &v, const ShownVisit &b)

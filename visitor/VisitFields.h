@@ -6,6 +6,8 @@
 #include <optional>
 
 class QComboBox;
+class QGroupBox;
+class QTabWidget;
 class ResultSet;
 class QLineEdit;
 class QWidget;
@@ -33,6 +35,22 @@ TypedTime readTime(const QLineEdit *box);
 // or one that is no entry of the list, leaves the control as it was.
 void copyText(QLineEdit *box, const QVariant &value);
 void selectText(QComboBox *list, const QVariant &value);
+
+// The single tab of a visit window, captioned later with the organisation's name: its page.
+QWidget *addVisitTab(QWidget *window, QTabWidget *&tab);
+
+// The "Contact Person Name" group: the employee and department boxes with their labels, and the
+// never-shown floor list and extension box that a stored visit carries.
+struct ContactGroup
+{
+    QGroupBox *group;
+    QLineEdit *employee;
+    QLineEdit *department;
+    QComboBox *floor;
+    QLineEdit *extension;
+};
+ContactGroup makeContactGroup(QWidget *page, const char *employeeLabelName, const QString &employeeLabel,
+                              const char *departmentLabelName, const QString &departmentLabel);
 
 // The boxes in which both windows show a stored visit.
 struct ShownVisit

@@ -87,23 +87,14 @@ void VisitorEntryDialog::buildWindow()
     setWindowTitle(kCaption);
     setFixedDialogFlags(this);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *page = new QWidget;
-    SSTab1->addTab(page, QString());
-
-    fraContact = new QGroupBox(QStringLiteral("Contact Person Name"), page);
-    txtemp = makeBox(fraContact, "txtemp", 25);
-    txtdept = makeBox(fraContact, "txtdept", 30);
-    cbofloor = makeList(fraContact, "cbofloor", VisitFields::floors());
-    txtextention = makeBox(fraContact, "txtextention");
-    auto *contact = new QFormLayout(fraContact);
-    addLabelledRow(contact, "lblEmployee", QStringLiteral("Employee Name"), txtemp);
-    addLabelledRow(contact, "lblDepartment", QStringLiteral("Department Name"), txtdept);
-    addLabelledRow(contact, "lblFloor", QStringLiteral("Sitting Floor"), cbofloor)->hide();
-    addLabelledRow(contact, "lblExtention", QStringLiteral("Extention No"), txtextention)->hide();
-    cbofloor->hide();
-    txtextention->hide();
+    QWidget *page = addVisitTab(this, SSTab1);
+    const ContactGroup contact = makeContactGroup(page, "lblEmployee", QStringLiteral("Employee Name"), "lblDepartment",
+                                                  QStringLiteral("Department Name"));
+    fraContact = contact.group;
+    txtemp = contact.employee;
+    txtdept = contact.department;
+    cbofloor = contact.floor;
+    txtextention = contact.extension;
 
     fraVisitor = new QGroupBox(QStringLiteral("Visitor Details"), page);
     txtvid = makeBox(fraVisitor, "txtvid", 12);

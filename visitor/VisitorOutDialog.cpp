@@ -48,23 +48,14 @@ void VisitorOutDialog::buildWindow()
     setWindowTitle(kCaption);
     setFixedDialogFlags(this);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *page = new QWidget;
-    SSTab1->addTab(page, QString());
-
-    auto *person = new QGroupBox(QStringLiteral("Contact Person Name"), page);
-    txtemp = makeBox(person, "txtemp", 25);
-    txtdept = makeBox(person, "txtdept", 30);
-    cbofloor = makeList(person, "cbofloor", floors());
-    txtextention = makeBox(person, "txtextention");
-    auto *personForm = new QFormLayout(person);
-    addLabelledRow(personForm, "lblemp", QStringLiteral("Emp Name:-"), txtemp);
-    addLabelledRow(personForm, "lbldept", QStringLiteral("Dept Name:-"), txtdept);
-    addLabelledRow(personForm, "lblFloor", QStringLiteral("Sitting Floor"), cbofloor)->hide();
-    addLabelledRow(personForm, "lblExtention", QStringLiteral("Extention No"), txtextention)->hide();
-    cbofloor->hide();
-    txtextention->hide();
+    QWidget *page = addVisitTab(this, SSTab1);
+    const ContactGroup contact =
+        makeContactGroup(page, "lblemp", QStringLiteral("Emp Name:-"), "lbldept", QStringLiteral("Dept Name:-"));
+    QGroupBox *person = contact.group;
+    txtemp = contact.employee;
+    txtdept = contact.department;
+    cbofloor = contact.floor;
+    txtextention = contact.extension;
 
     auto *visitor = new QGroupBox(QStringLiteral("Visitor Details"), page);
     txtvid = makeBox(visitor, "txtvid", 12);
