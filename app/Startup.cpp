@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <cstdio>
 
 namespace {
 const QString kAlreadyOpen = QStringLiteral("Sorry Application is already open");
@@ -21,12 +23,23 @@ RunningDesk Main()
         op().endProgram(0);
         return desk;
     }
+    // The benchmark times the way to the login window: the splash goes at once, as at a key press,
+    // and the program ends as soon as the login window shows.
+    const bool startupProbe = qEnvironmentVariableIsSet("FRONTGATE_STARTUP_PROBE");
     {
         SplashDialog splash;
+        if (startupProbe)
+            QTimer::singleShot(0, &splash, &QDialog::accept);
         op().runModal(&splash);
     }
     {
         LoginDialog login;
+        if (startupProbe)
+            QTimer::singleShot(0, &login, [&login] {
+                std::fputs("login window shown\n", stdout);
+                std::fflush(stdout);
+                login.reject();
+            });
         op().runModal(&login);
     }
     if (appState().LoginOk != QLatin1String("Y")) {

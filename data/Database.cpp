@@ -229,7 +229,8 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values)
 
 ResultSet Database::query(const QString &sql, const QVariantList &values, int maxRows)
 {
-    QSqlQuery q = run(sql, values);
+    // The server sends only the rows asked for: an ODBC driver otherwise reads the whole result.
+    QSqlQuery q = run(maxRows > 0 ? m_dialect.firstRows(sql, maxRows) : sql, values);
     const QSqlRecord record = q.record();
     QStringList columns;
     // The embedded database hands dates back as the ISO text they are kept in; every other

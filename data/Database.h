@@ -44,7 +44,8 @@ public:
     QSqlDatabase handle() const;
 
     // Runs a query and fetches every row, or the first maxRows rows when maxRows is above 0 (a list
-    // that shows what the operator's typing finds needs no more). Throws DbError.
+    // that shows what the operator's typing finds needs no more); the statement is then limited to
+    // those rows, so it must be a select that can take a limit at its end. Throws DbError.
     ResultSet query(const QString &sql, const QVariantList &values = {}, int maxRows = 0);
 
     // Runs a statement that returns no rows; gives the number of rows it touched. Throws DbError.

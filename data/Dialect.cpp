@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 enum class Type { Text, Date, DateTime, Int, Bytes };
@@ -111,7 +113,8 @@ const Table kTables[] = {
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
 // index to the rows it serves (a partial index on SQLite and PostgreSQL, a filtered one on SQL Server).
 const char *const kIndexes[][4] = {
-    {"ix_visit_vname", "tblvisitormaster", "vname"},
+    // Covers the returning-visitor look-up, which then never reads the visits themselves.
+    {"ix_visit_visitor", "tblvisitormaster", "vname, vaddress, phoneno"},
     {"ix_visit_phoneno", "tblvisitormaster", "phoneno"},
     {"ix_visit_ddate", "tblvisitormaster", "ddate"},
     {"ix_visit_paycode", "tblvisitormaster", "paycode"},
@@ -124,7 +127,25 @@ const char *const kIndexes[][4] = {
     {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},
 };
 
-QString createIndex(const char *const (&ix)[4], const QString &ifNotExists)
+// PostgreSQL's prefix searches on the visits compare lower-case texts (Dialect::startsWith).
+const char *const kServerIndexes[][4] = {
+    {"ix_visit_vname_prefix", "tblvisitormaster", "lower(vname) text_pattern_ops"},
+    {"ix_visit_phoneno_prefix", "tblvisitormaster", "lower(phoneno) text_pattern_ops"},
+};
+
+// The look-up indexes of a dialect: each is name, table, columns and an optional condition.
+QList<const char *const *> indexesFor(Dialect::Kind kind)
+{
+    QList<const char *const *> list;
+    for (const auto &ix : kIndexes)
+        list << ix;
+    if (kind == Dialect::PostgreSQL)
+        for (const auto &ix : kServerIndexes)
+            list << ix;
+    return list;
+}
+
+QString createIndex(const char *const *ix, const QString &ifNotExists)
 {
     QString statement =
         QStringLiteral("create index %1%2 on %3 (%4)")
@@ -203,7 +224,7 @@ QStringList Dialect::createBaseTables() const
         statements << QStringLiteral("create table %1 (%2)")
                           .arg(QString::fromLatin1(table.name), columns.join(QStringLiteral(", ")));
     }
-    for (const auto &ix : kIndexes)
+    for (const char *const *ix : indexesFor(m_kind))
         statements << createIndex(ix, QString());
     return statements;
 }
@@ -211,13 +232,47 @@ QStringList Dialect::createBaseTables() const
 QStringList Dialect::indexStatements() const
 {
     QStringList statements;
-    for (const auto &ix : kIndexes) {
+    // ix_visit_visitor serves everything the older index on the name alone did.
+    statements << (m_kind == SqlServer ? QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster")
+                                       : QStringLiteral("drop index if exists ix_visit_vname"));
+    for (const char *const *ix : indexesFor(m_kind)) {
         if (m_kind == SqlServer)
             statements << QStringLiteral("if not exists (select * from sys.indexes where name = '%1') ")
                                   .arg(QString::fromLatin1(ix[0]))
                               + createIndex(ix, QString());
         else
             statements << createIndex(ix, QStringLiteral("if not exists "));
+    }
+    return statements;
+}
+
+QString Dialect::firstRows(const QString &select, int rows) const
+{
+    if (m_kind != SqlServer)
+        return select + QStringLiteral(" limit ") + QString::number(rows);
+    static const QRegularExpression head(QStringLiteral("^\\s*select(\\s+distinct)?\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(select);
+    if (!m.hasMatch())
+        return select;
+    return select.left(m.capturedEnd()) + QStringLiteral("top %1 ").arg(rows) + select.mid(m.capturedEnd());
+}
+
+QString Dialect::startsWith(const QString &column) const
+{
+    if (m_kind == PostgreSQL)
+        return QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(column);
+    return column + QStringLiteral(" like ? escape '\\'");
+}
+
+QStringList Dialect::dropIndexStatements() const
+{
+    QStringList statements;
+    for (const char *const *ix : indexesFor(m_kind)) {
+        const QString name = QString::fromLatin1(ix[0]);
+        statements << (m_kind == SqlServer
+                           ? QStringLiteral("drop index if exists %1 on %2").arg(name, QString::fromLatin1(ix[1]))
+                           : QStringLiteral("drop index if exists ") + name);
     }
     return statements;
 }

@@ -25,9 +25,21 @@ public:
     // where the server turns it into a number, null where it refuses it.
     QString emptyCounter() const;
 
+    // The select statement limited to its first rows, so that the server sends no more than a list
+    // shows ("limit", or "top" on SQL Server).
+    QString firstRows(const QString &select, int rows) const;
+
+    // The condition that a column begins with the value bound to its one parameter (likePrefix()),
+    // in the form the server's look-up index serves: PostgreSQL has no index for "like" on citext,
+    // so it compares lower-case texts there.
+    QString startsWith(const QString &column) const;
+
     // The look-up indexes, each created only where it is missing: run at each login, so that an
     // older database gains them too.
     QStringList indexStatements() const;
+    // Removes the look-up indexes (those indexStatements() makes), for a bulk load that builds
+    // them again afterwards.
+    QStringList dropIndexStatements() const;
 
     // Empties a scratch table.
     QString emptyTable(const QString &table) const;

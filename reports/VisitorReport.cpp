@@ -15,9 +15,23 @@ QString timeText(const QVariant &v)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
-// The sixteen cells of one visit. Dates and times are texts in their formats, so that the sheet
+int startSheet(WorkbookWriter &book, int number, const QString &organisation)
+{
+    const int sheet = book.addSheet(QStringLiteral("Sheet%1").arg(number));
+    const WorkbookWriter::Style heading{11, true, true};
+    book.setCell(sheet, 0, 1, organisation, heading);
+    const QStringList titles = headings();
+    for (int c = 0; c < kColumns; ++c) {
+        book.setCell(sheet, 2, c, titles.at(c), heading);
+        book.setColumnWidth(sheet, c, kWidths[c]);
+    }
+    return sheet;
+}
+} // namespace
+
+// Dates and times are texts in their formats, so that the sheet
 // shows them exactly as written.
-QVariantList cellsOf(const ResultSet &rows)
+QVariantList cells(const ResultSet &rows)
 {
     const QDate day = ResultSet::toDate(rows.value(1));
     return {
@@ -40,19 +54,10 @@ QVariantList cellsOf(const ResultSet &rows)
     };
 }
 
-int startSheet(WorkbookWriter &book, int number, const QString &organisation)
+QList<int> columnWidths()
 {
-    const int sheet = book.addSheet(QStringLiteral("Sheet%1").arg(number));
-    const WorkbookWriter::Style heading{11, true, true};
-    book.setCell(sheet, 0, 1, organisation, heading);
-    const QStringList titles = headings();
-    for (int c = 0; c < kColumns; ++c) {
-        book.setCell(sheet, 2, c, titles.at(c), heading);
-        book.setColumnWidth(sheet, c, kWidths[c]);
-    }
-    return sheet;
+    return QList<int>(std::begin(kWidths), std::end(kWidths));
 }
-} // namespace
 
 QStringList headings()
 {
@@ -91,9 +96,9 @@ void build(WorkbookWriter &book, ResultSet rows, const QString &organisation, co
             sheet = startSheet(book, ++sheets, organisation);
             row = kFirstVisitRow;
         }
-        const QVariantList cells = cellsOf(rows);
+        const QVariantList values = cells(rows);
         for (int c = 0; c < kColumns; ++c)
-            book.setCell(sheet, row, c, cells.at(c));
+            book.setCell(sheet, row, c, values.at(c));
         ++row;
         if (progress && ++written % 500 == 0)
             progress(written);

@@ -13,6 +13,10 @@ class WorkbookWriter;
 namespace VisitorReport {
 
 QStringList headings();
+// The sixteen cells of the visit at the current row of rows (of visitortemp), in the headings' order.
+QVariantList cells(const ResultSet &rows);
+// The width of each column in characters.
+QList<int> columnWidths();
 
 // The visits per sheet: every row but the three of the title and the headings.
 int visitsPerSheet();

@@ -12,7 +12,7 @@ std::optional<int> VisitQueries::highestCounter(const QDate &date)
 
 bool VisitQueries::idTaken(const QString &vid)
 {
-    return !m_db.query(QStringLiteral("select * from tblvisitormaster where vid=?"), {vid}).eof();
+    return !m_db.query(QStringLiteral("select vid from tblvisitormaster where vid=?"), {vid}).eof();
 }
 
 ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
@@ -25,8 +25,14 @@ ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
 
 ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)
 {
+    // The distinct visitors among the first visits found: a short prefix matches a large part of
+    // the visits, and making all of them distinct would cost the operator a stutter on every letter.
+    const Dialect &d = m_db.dialect();
     return m_db.query(
-        QStringLiteral("select distinct vname,vaddress,phoneno from tblvisitormaster a where vname like ? escape '\\'"),
+        QStringLiteral("select distinct vname,vaddress,phoneno from (%1) a")
+            .arg(d.firstRows(QStringLiteral("select vname,vaddress,phoneno from tblvisitormaster where ")
+                                 + d.startsWith(QStringLiteral("vname")),
+                             LookupCandidates)),
         {likePrefix(prefix)}, LookupRows);
 }
 

@@ -72,8 +72,12 @@ struct PassRow
 class VisitQueries
 {
 public:
-    // Lists that follow the operator's typing show this many rows at most; typing more narrows them.
-    static constexpr int LookupRows = 200;
+    // Lists that follow the operator's typing show this many rows at most (a few screens of the list);
+    // typing more narrows them. Every row more is time on every keystroke.
+    static constexpr int LookupRows = 50;
+    // The visits the returning-visitor list is made from, at most: enough for LookupRows visitors
+    // even when the first of them came many times.
+    static constexpr int LookupCandidates = 20 * LookupRows;
 
     explicit VisitQueries(Database &db) : m_db(db) {}
 

@@ -107,15 +107,22 @@ private Q_SLOTS:
         desk.db().execute(QStringLiteral("insert into tblVisitorType (VisitorType) values (?)"),
                           {QString(60, QLatin1Char('v'))});
 
+        desk.db().execute(QStringLiteral("create index ix_visit_vname on tblvisitormaster (vname)"));
+
         upgradeSchema(nullptr);
         QVERIFY(desk.oper().texts().isEmpty());
 
-        // The older database gains the look-up indexes too.
+        // The older database gains the look-up indexes too, and loses the one they supersede.
         const QString indexes =
             desk.isPostgres() ? QStringLiteral("select indexname from pg_indexes where indexname = ?")
                               : QStringLiteral("select name from sqlite_master where type = 'index' and name = ?");
-        for (const char *name : {"ix_visit_vname", "ix_visit_phoneno", "ix_dept_name", "ix_visit_inside"})
-            QVERIFY2(desk.count(indexes, {QString::fromLatin1(name)}) == 1, name);
+        QStringList expected{QStringLiteral("ix_visit_visitor"), QStringLiteral("ix_visit_phoneno"),
+                             QStringLiteral("ix_dept_name"), QStringLiteral("ix_visit_inside")};
+        if (desk.isPostgres())
+            expected << QStringLiteral("ix_visit_vname_prefix") << QStringLiteral("ix_visit_phoneno_prefix");
+        for (const QString &name : expected)
+            QVERIFY2(desk.count(indexes, {name}) == 1, qPrintable(name));
+        QCOMPARE(desk.count(indexes, {QStringLiteral("ix_visit_vname")}), 0);
     }
 
     void otherFailuresAreShownAndTheUpgradeGoesOn_data() { TestDesk::addBackendRows(); }

@@ -457,10 +457,20 @@ private Q_SLOTS:
             << Dialect::sqlServerMasterConnection(QStringLiteral("GATE-PC"), QStringLiteral("sa"), QStringLiteral("pw"))
             << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd=pw;database=Master ");
         QTest::newRow("attach") << Dialect::attachDatabaseStatement() << QStringLiteral("sp_attach_db ?, ?");
+        QTest::newRow("the superseded index goes")
+            << d.indexStatements().value(0) << QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster");
         QTest::newRow("an index where it is missing")
-            << d.indexStatements().value(0)
-            << QStringLiteral("if not exists (select * from sys.indexes where name = 'ix_visit_vname') create index "
-                              "ix_visit_vname on tblvisitormaster (vname)");
+            << d.indexStatements().value(1)
+            << QStringLiteral("if not exists (select * from sys.indexes where name = 'ix_visit_visitor') create index "
+                              "ix_visit_visitor on tblvisitormaster (vname, vaddress, phoneno)");
+        QTest::newRow("first rows of a distinct select")
+            << d.firstRows(QStringLiteral("select distinct vname from tblvisitormaster where vname like ?"), 200)
+            << QStringLiteral("select distinct top 200 vname from tblvisitormaster where vname like ?");
+        QTest::newRow("first rows of a select")
+            << d.firstRows(QStringLiteral(" Select * from tblemployee"), 1)
+            << QStringLiteral(" Select top 1 * from tblemployee");
+        QTest::newRow("a prefix search") << d.startsWith(QStringLiteral("a.vname"))
+                                         << QStringLiteral("a.vname like ? escape '\\'");
         QTest::newRow("empty a table") << d.emptyTable(QStringLiteral("visitortemp"))
                                        << QStringLiteral("truncate table visitortemp");
     }
