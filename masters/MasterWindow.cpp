@@ -38,9 +38,7 @@ MasterWindow::MasterWindow(const Setup &setup, QWidget *parent) : QDialog(parent
     m_firstOption->installEventFilter(this);
     m_secondOption->installEventFilter(this);
 
-    txtsearch = new QLineEdit(this);
-    txtsearch->setObjectName(QStringLiteral("txtsearch"));
-    txtsearch->setMaxLength(33);
+    txtsearch = makeBox(this, "txtsearch", 33);
     txtsearch->setEnabled(setup.searchBoxEnabled);
     if (!setup.searchLabelCaption.isEmpty()) {
         LblUsername = new QLabel(setup.searchLabelCaption, this);

@@ -33,9 +33,7 @@ VisitorTypeDialog::VisitorTypeDialog(QWidget *parent) : QDialog(parent)
     LvwType->setColumnWidth(1, twipsToPixels(this, 7000));
     LvwType->setMinimumSize(twipsToPixels(this, 7500) + 24, 260);
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setMaxLength(60);
+    Text1 = makeBox(this, "Text1", 60);
     auto *label = new QLabel(QStringLiteral("Visitor Type"), this);
     label->setBuddy(Text1);
 

@@ -9,6 +9,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
+
+namespace {
+
+// A box's length limit counts UTF-16 units, so it can keep the first half of a character (an emoji)
+// that a paste or a stored value brings; the database would then store another character. The half
+// is dropped, as the whole character would have been.
+class WholeCharacters : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (input.at(i).isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate()) {
+                ++i;
+            } else if (input.at(i).isSurrogate()) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+                --i;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 int twipsToPixels(const QWidget *widget, int twips)
 {
@@ -45,6 +74,7 @@ QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength)
     box->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0)
         box->setMaxLength(maxLength);
+    box->setValidator(new WholeCharacters(box));
     return box;
 }
 

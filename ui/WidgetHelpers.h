@@ -26,7 +26,8 @@ void centreOnScreen(QWidget *window);
 // A push button with its objectName; Enter in a box never presses it.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
 
-// A text box with its objectName and, when maxLength is above 0, its length limit.
+// A text box with its objectName and, when maxLength is above 0, its length limit; it never keeps
+// half of a character.
 QLineEdit *makeBox(QWidget *parent, const char *name, int maxLength = 0);
 
 // A text box that hides what is typed, showing "*" for each character on every platform style.

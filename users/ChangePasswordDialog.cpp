@@ -18,6 +18,9 @@ const QString EnterConfirm = QStringLiteral("Please Enter Confirm password");
 const QString NotSame = QStringLiteral("New Password and confirm Password are not same.");
 const QString OldWrong = QStringLiteral("Old Password not matched with existing password.");
 const QString Changed = QStringLiteral("Password Changed Successfully");
+// The boxes take any length, the table keeps this much; say so before the server refuses it.
+constexpr int PasswordColumnLength = 25;
+const QString NewTooLong = QStringLiteral("Password Can Not Be Longer Than %1 Characters").arg(PasswordColumnLength);
 } // namespace
 
 ChangePasswordDialog::ChangePasswordDialog(QWidget *parent) : QDialog(parent)
@@ -105,6 +108,10 @@ void ChangePasswordDialog::change()
 {
     if (refuseMissingOrUnequal())
         return;
+    if (txtNewPassword->text().size() > PasswordColumnLength) {
+        refuse(NewTooLong, txtNewPassword);
+        return;
+    }
     const QString user = appState().LoginUser;
     try {
         UserQueries users(*appState().Conn);

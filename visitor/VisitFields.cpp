@@ -58,8 +58,14 @@ TypedTime readTime(const QLineEdit *box)
 
 void copyText(QLineEdit *box, const QVariant &value)
 {
-    if (!ResultSet::isNullValue(value))
-        box->setText(ResultSet::toText(value));
+    if (ResultSet::isNullValue(value))
+        return;
+    // Some boxes take fewer characters than their column holds (the out-entry window's remarks); a
+    // stored value is shown whole all the same, and it fits its column.
+    const QString text = ResultSet::toText(value);
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
+    box->setText(text);
 }
 
 void selectText(QComboBox *list, const QVariant &value)

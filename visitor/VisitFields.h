@@ -31,8 +31,9 @@ struct TypedTime
 };
 TypedTime readTime(const QLineEdit *box);
 
-// Copies a stored value into a box or selects the list entry with exactly that text; a null value,
-// or one that is no entry of the list, leaves the control as it was.
+// Copies a stored value into a box, whole even where the box takes less when typed into, or selects
+// the list entry with exactly that text; a null value, or one that is no entry of the list, leaves
+// the control as it was.
 void copyText(QLineEdit *box, const QVariant &value);
 void selectText(QComboBox *list, const QVariant &value);
 

@@ -17,6 +17,9 @@
 namespace {
 const QString NotOnRecord = QStringLiteral(" Visitor ID  not Exist ");
 const QString AlreadyListed = QStringLiteral("Same ID Exist in Database Check Your System Date of Other Setting");
+// The box takes any length, the table keeps this much; say so before the server refuses it.
+constexpr int RemarksColumnLength = 255;
+const QString RemarksTooLong = QStringLiteral("Remarks Can Not Be Longer Than %1 Characters").arg(RemarksColumnLength);
 
 const QString DeptLabel = QStringLiteral("Department Name");
 const QString VisitorNameLabel = QStringLiteral(" Visitor Name");
@@ -321,8 +324,19 @@ QString DefaulterMaster::flag() const
     return ChkDefaulter->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
+bool DefaulterMaster::remarksFit()
+{
+    if (TxtRemarks->text().size() <= RemarksColumnLength)
+        return true;
+    info(RemarksTooLong);
+    TxtRemarks->setFocus();
+    return false;
+}
+
 void DefaulterMaster::saveNew()
 {
+    if (!remarksFit())
+        return;
     const QString vid = Txtvid->text().trimmed();
     try {
         DefaulterMasterQueries defaulters(conn());
@@ -342,6 +356,8 @@ void DefaulterMaster::saveNew()
 
 void DefaulterMaster::saveEdit()
 {
+    if (!remarksFit())
+        return;
     try {
         DefaulterMasterQueries(conn()).update(Txtvid->text(), flag(), TxtRemarks->text());
     } catch (const DbError &e) {

@@ -42,6 +42,8 @@ private:
     void showPhotoOf(const QString &vid);
     void clearPhoto();
     QString flag() const;
+    // Refuses remarks longer than the table keeps, with a message and the focus in the box.
+    bool remarksFit();
 
     QRadioButton *optvid;
     QRadioButton *optename;

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "ConfigFile.h"
+#include "HostileText.h"
 #include "LoginDialog.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
@@ -279,6 +280,46 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&login, "txtPassword")->text(), password);
         QCOMPARE(appState().LoginOk, QString());
         QVERIFY(!desk.oper().programEnded());
+    }
+
+    // Pasted names and passwords are only compared: a stranger is refused and nothing is stored; a
+    // user whose name and password hold the same characters logs in.
+    void hostileTextLogsInOnlyAsAUser_data() { hostile::addRows(); }
+    void hostileTextLogsInOnlyAsAUser()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        writeFile(configPath(desk), TestDesk::configText("0\r\n"));
+        const hostile::Tables before = hostile::tables(desk);
+        LoginDialog login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        auto *user = child<QLineEdit>(&login, "txtUser");
+        auto *password = child<QLineEdit>(&login, "txtPassword");
+        QCOMPARE(hostile::paste(user, pasted), pasted);
+        QCOMPARE(hostile::paste(password, pasted), pasted);
+        clickOk(login);
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
+        QVERIFY(login.isVisible());
+        QCOMPARE(appState().LoginOk, QString());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+
+        // As the user master stores them: the name trimmed, each within its column.
+        const QString name = hostile::fit(pasted, 25).trimmed();
+        const QString pass = hostile::fit(pasted, 25);
+        desk.db().execute("insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, "
+                          "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', "
+                          "'Y', 'Y')",
+                          {name, pass});
+        desk.oper().clear();
+        hostile::paste(user, name);
+        hostile::paste(password, pass);
+        clickOk(login);
+        QVERIFY2(desk.oper().texts().isEmpty(), qPrintable(desk.oper().texts().join('|')));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(appState().LoginOk, QStringLiteral("Y"));
+        QCOMPARE(appState().LoginUser, name);
     }
 
     void enterInPasswordLogsInWithNameAsTyped_data() { TestDesk::addBackendRows(); }

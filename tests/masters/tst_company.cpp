@@ -1,4 +1,5 @@
 #include "CompanyMaster.h"
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -65,6 +66,56 @@ private Q_SLOTS:
         QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '001' and CompanyName = 'Frontgate Works'"),
                  1);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
+    }
+
+    // Pasted text is stored as pasted and trimmed, or refused where the name is longer than the
+    // table keeps; listed in the grid and shown again as stored.
+    void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
+    void hostileTextIsStoredAsPasted()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        CompanyMaster w;
+        showActive(&w);
+        const hostile::Tables before = hostile::tables(desk);
+        click(&w, "CmdNew");
+        const QString code = hostile::paste(child<QLineEdit>(&w, "txtdeptcode"), pasted).trimmed();
+        QString name = hostile::paste(child<QLineEdit>(&w, "txtdeptname"), pasted).trimmed();
+        QVERIFY(hostile::whole(code) && hostile::whole(name));
+        click(&w, "CmdSave");
+        if (name.size() > 25) {
+            QCOMPARE(desk.oper().texts(), QStringList{"Company Name Can Not Be Longer Than 25 Characters"});
+            QCOMPARE(focusName(), QStringLiteral("txtdeptname"));
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+            desk.oper().clear();
+            name = hostile::paste(child<QLineEdit>(&w, "txtdeptname"), hostile::fit(pasted, 25)).trimmed();
+            click(&w, "CmdSave");
+        }
+        QCOMPARE(desk.oper().texts(), QStringList{"Company Details Saved SuccessFully"});
+        const auto verifyStored = [&] {
+            ResultSet row = desk.db().query("select * from tblCompany where CompanyCode = ?", {code});
+            QCOMPARE(row.recordCount(), 1);
+            QCOMPARE(row.text("CompanyCode"), code);
+            QCOMPARE(row.text("CompanyName"), name);
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblcompany"});
+        };
+        verifyStored();
+        if (QTest::currentTestFailed())
+            return;
+
+        click(&w, "CmdEdit");
+        const int row = rowOf(grid(w), code);
+        QVERIFY(row >= 0);
+        QCOMPARE(grid(w)->model()->index(row, 1).data().toString(), name);
+        clickRow(grid(w), row);
+        QCOMPARE(text(&w, "txtdeptcode"), code);
+        QCOMPARE(text(&w, "txtdeptname"), name);
+        click(&w, "CmdSave"); // the rename stores the same again
+        QCOMPARE(desk.oper().shown().size(), 1);
+        verifyStored();
+        desk.db().execute("delete from tblCompany where CompanyCode = ?", {code});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
     }
 
     void refusals_data()

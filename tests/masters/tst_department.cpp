@@ -1,4 +1,5 @@
 #include "DepartmentMaster.h"
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -388,6 +389,55 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Department Details Saved SuccessFully"));
         QCOMPARE(desk.count("select * from tbldepartment where departmentcode = 'BLK' and departmentname = ''"), 1);
+    }
+
+    // Pasted text is stored as pasted within each box's length, trimmed as every save here trims,
+    // found again by either search and shown again as stored.
+    void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
+    void hostileTextIsStoredAsPasted()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        DepartmentMaster w;
+        showActive(&w);
+        const hostile::Tables before = hostile::tables(desk);
+        click(&w, "CmdNew");
+        QStringList kept;
+        for (const char *box : {"txtdeptcode", "txtdeptname", "txtdeptmail"}) {
+            kept << hostile::paste(child<QLineEdit>(&w, box), pasted);
+            QVERIFY2(hostile::whole(kept.last()), box);
+        }
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Department Details Saved SuccessFully"});
+        const QString code = kept.at(0).trimmed(), name = kept.at(1).trimmed(), mail = kept.at(2).trimmed();
+        const auto verifyStored = [&] {
+            ResultSet row = desk.db().query("select * from tbldepartment where departmentcode = ?", {code});
+            QCOMPARE(row.recordCount(), 1);
+            QCOMPARE(row.text("departmentcode"), code);
+            QCOMPARE(row.text("departmentname"), name);
+            QCOMPARE(row.text("Email_id"), mail);
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbldepartment"});
+        };
+        verifyStored();
+        if (QTest::currentTestFailed())
+            return;
+
+        click(&w, "CmdEdit");
+        hostile::paste(child<QLineEdit>(&w, "txtsearch"), code);
+        QCOMPARE(column(grid(w), 0), QStringList{code});
+        QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
+        hostile::paste(child<QLineEdit>(&w, "txtsearch"), name);
+        QCOMPARE(column(grid(w), 1), QStringList{name});
+        clickRow(grid(w), 0);
+        QCOMPARE(text(&w, "txtdeptcode"), code);
+        QCOMPARE(text(&w, "txtdeptname"), name);
+        QCOMPARE(text(&w, "txtdeptmail"), mail);
+        click(&w, "CmdSave"); // the update stores the same again
+        QCOMPARE(desk.oper().shown().size(), 1);
+        verifyStored();
+        desk.db().execute("delete from tbldepartment where departmentcode = ?", {code});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
     }
 
     // A statement the server refuses is shown with the server's words, and no success follows.

@@ -1,4 +1,5 @@
 #include "EmployeeMaster.h"
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -444,6 +445,64 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
         QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
         QCOMPARE(desk.count("select * from tblemployee"), 4);
+    }
+
+    // Pasted text is stored as pasted within each box's length, trimmed as the save trims; the
+    // department is found by its look-up, the employee by either search, and shown again as stored.
+    void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
+    void hostileTextIsStoredAsPasted()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        const QString department = hostile::fit(pasted, 30).trimmed();
+        desk.db().execute("insert into tbldepartment values ('ZZ9', ?, '', 'N')", {department});
+        EmployeeMaster w;
+        showActive(&w);
+        const hostile::Tables before = hostile::tables(desk);
+        click(&w, "CmdNew");
+        const char *const boxes[][2] = {{"TxtPaycode", "Paycode"},         {"txtEname", "EmpName"},
+                                        {"txtDesignation", "Designation"}, {"txtPhoneNo", "Telephone"},
+                                        {"txtextention", "Extno"},         {"txtemailid", "E_mail"}};
+        QMap<QString, QString> stored; // column: what the box kept, trimmed
+        for (const auto &box : boxes) {
+            const QString kept = hostile::paste(child<QLineEdit>(&w, box[0]), pasted);
+            QVERIFY2(hostile::whole(kept), box[0]);
+            stored[box[1]] = kept.trimmed();
+        }
+        hostile::paste(child<QLineEdit>(&w, "txtDept"), department);
+        QCOMPARE(suggestions(w)->count(), 1);
+        QCOMPARE(suggestions(w)->item(0)->text(), department);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Employee Details Saved SuccessFully"});
+        const QString paycode = stored["Paycode"];
+        const auto verifyStored = [&] {
+            ResultSet row = desk.db().query("select * from tblemployee where Paycode = ?", {paycode});
+            QCOMPARE(row.recordCount(), 1);
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                QCOMPARE(row.text(it.key()), it.value());
+            QCOMPARE(row.text("Departmentcode"), QStringLiteral("ZZ9"));
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblemployee"});
+        };
+        verifyStored();
+        if (QTest::currentTestFailed())
+            return;
+
+        click(&w, "CmdEdit");
+        hostile::paste(child<QLineEdit>(&w, "txtsearch"), stored["EmpName"]);
+        QCOMPARE(column(grid(w), paycodeColumn(w)), QStringList{paycode});
+        QTest::mouseClick(child<QRadioButton>(&w, "Optpaycode"), Qt::LeftButton);
+        hostile::paste(child<QLineEdit>(&w, "txtsearch"), paycode);
+        QCOMPARE(column(grid(w), paycodeColumn(w)), QStringList{paycode});
+        clickRow(grid(w), 0);
+        for (const auto &box : boxes)
+            QCOMPARE(text(&w, box[0]), stored[box[1]]);
+        QCOMPARE(text(&w, "txtDept"), department);
+        click(&w, "CmdSave"); // the update stores the same again
+        QCOMPARE(desk.oper().shown().size(), 1);
+        verifyStored();
+        desk.db().execute("delete from tblemployee where Paycode = ?", {paycode});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
     }
 
     void refusedInsertIsReported_data() { TestDesk::addBackendRows(); }

@@ -1,3 +1,4 @@
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "VisitorTypeDialog.h"
 #include "WindowDriver.h"
@@ -78,6 +79,32 @@ private Q_SLOTS:
         QCOMPARE(last(desk.oper()).icon, Icon::None);
         QCOMPARE(focusName(), QStringLiteral("Text1"));
         QCOMPARE(stored(desk).size(), 4);
+    }
+
+    // A pasted type is stored as pasted and trimmed, listed as stored, and removed again alone.
+    void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
+    void hostileTextIsStoredAsPasted()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        VisitorTypeDialog w;
+        showActive(&w);
+        const hostile::Tables before = hostile::tables(desk);
+        const QString kept = hostile::paste(child<QLineEdit>(&w, "Text1"), pasted);
+        QVERIFY(hostile::whole(kept));
+        click(&w, "cmdAdd");
+        QCOMPARE(desk.oper().texts(), QStringList{"Record Saved"});
+        const QString type = kept.trimmed();
+        QCOMPARE(desk.count("select * from tblVisitorType where VisitorType = ?", {type}), 1);
+        QVERIFY(stored(desk).contains(type));
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblvisitortype"});
+        QCOMPARE(listed(w), stored(desk));
+        tick(w, type);
+        click(&w, "cmdRemove");
+        QCOMPARE(desk.oper().texts(), QStringList{"Record Saved"});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(listed(w), stored(desk));
     }
 
     void addAndRemove_data() { TestDesk::addBackendRows(); }

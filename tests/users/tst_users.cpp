@@ -1,4 +1,5 @@
 #include "ChangePasswordDialog.h"
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "UserMaster.h"
 
@@ -320,6 +321,48 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&w, "TxtPaycode")->maxLength(), 10);
     }
 
+    // A pasted name is stored trimmed and a pasted password as pasted, within each box's length;
+    // the user is found by the search and shown again as stored.
+    void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
+    void hostileTextIsStoredAsPasted()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        UserMaster w;
+        showActive(&w);
+        const hostile::Tables before = hostile::tables(desk);
+        click(&w, "CmdNew");
+        const QString name = hostile::paste(child<QLineEdit>(&w, "TxtPaycode"), pasted).trimmed();
+        const QString password = hostile::paste(child<QLineEdit>(&w, "txtEname"), pasted);
+        QVERIFY(hostile::whole(name) && hostile::whole(password));
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Employee Details Saved SuccessFully"});
+        const auto verifyStored = [&] {
+            ResultSet row = desk.db().query("select * from tblUser where User_R = ?", {name});
+            QCOMPARE(row.recordCount(), 1);
+            QCOMPARE(row.text("User_R"), name);
+            QCOMPARE(row.text("Pass"), password);
+            QCOMPARE(rights(desk, name), QStringLiteral("YNNNYNNNN"));
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbluser"});
+        };
+        verifyStored();
+        if (QTest::currentTestFailed())
+            return;
+
+        click(&w, "CmdEdit");
+        hostile::paste(child<QLineEdit>(&w, "txtsearch"), name);
+        QCOMPARE(column(grid(w), 0), QStringList{name});
+        clickRow(grid(w), 0);
+        QCOMPARE(text(&w, "TxtPaycode"), name);
+        QCOMPARE(text(&w, "txtEname"), password);
+        click(&w, "CmdSave"); // the user's row is stored the same again
+        QCOMPARE(desk.oper().shown().size(), 1);
+        verifyStored();
+        desk.db().execute("delete from tblUser where User_R = ?", {name});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+    }
+
     void cancelFromEveryMode_data()
     {
         QTest::addColumn<QString>("button");
@@ -469,6 +512,41 @@ private Q_SLOTS:
         QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'admin'"), 1);
     }
 
+    // A pasted new password is stored as pasted, or refused before the database sees it where it is
+    // longer than the table keeps; as the old password it is then compared, never interpreted.
+    void hostilePasswordIsChanged_data() { hostile::addRows(); }
+    void hostilePasswordIsChanged()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        appState().LoginUser = "Admin";
+        const hostile::Tables before = hostile::tables(desk);
+        QString focus; // where the refusal put the focus
+        const auto change = [&desk, &focus](const QString &oldPass, const QString &newPass) {
+            ChangePasswordDialog w;
+            showActive(&w);
+            hostile::paste(child<QLineEdit>(&w, "txtOldPassword"), oldPass);
+            hostile::paste(child<QLineEdit>(&w, "txtNewPassword"), newPass);
+            hostile::paste(child<QLineEdit>(&w, "txtConfirmPassword"), newPass);
+            desk.oper().clear();
+            click(&w, "cmdChange");
+            focus = focusName();
+            return desk.oper().texts();
+        };
+        if (pasted.size() > 25) {
+            QCOMPARE(change("admin", pasted), QStringList{"Password Can Not Be Longer Than 25 Characters"});
+            QCOMPARE(focus, QStringLiteral("txtNewPassword"));
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        }
+        const QString password = hostile::fit(pasted, 25);
+        QCOMPARE(change("admin", password), QStringList{"Password Changed Successfully"});
+        ResultSet row = desk.db().query("select * from tblUser where User_R = 'Admin'");
+        QCOMPARE(row.text("Pass"), password);
+        QCOMPARE(change(password, "admin"), QStringList{"Password Changed Successfully"});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+    }
+
     void closeChangesNothing()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
@@ -490,15 +568,20 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         appState().LoginUser = "Admin";
+        // A rule of the server's own that the new password breaks.
+        if (desk.isPostgres())
+            desk.db().execute("alter table tblUser add constraint pass_kept check (Pass = 'admin')");
+        else
+            desk.db().execute("create trigger pass_kept before update on tblUser begin "
+                              "select raise(abort, 'pass_kept'); end");
         ChangePasswordDialog w;
         showActive(&w);
-        const QString tooLong(30, QLatin1Char('p')); // the column holds 25
         type(&w, "txtOldPassword", "admin");
-        type(&w, "txtNewPassword", tooLong);
-        type(&w, "txtConfirmPassword", tooLong);
+        type(&w, "txtNewPassword", "s3cret");
+        type(&w, "txtConfirmPassword", "s3cret");
         click(&w, "cmdChange");
         QCOMPARE(desk.oper().shown().size(), 1);
-        QVERIFY(desk.oper().lastText() != "Password Changed Successfully");
+        QVERIFY2(desk.oper().lastText().contains("pass_kept"), qPrintable(desk.oper().lastText()));
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QVERIFY(w.isVisible());
         QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = 'admin'"), 1);

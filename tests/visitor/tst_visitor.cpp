@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "HostileText.h"
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
 #include "TestDesk.h"
@@ -692,74 +693,70 @@ private Q_SLOTS:
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vname = 'Priya Nair'")), 1);
     }
 
-    // Whatever the clipboard holds is stored as pasted, within each box's length, and found again.
-    void hostileTextIsStoredAsPasted_data()
-    {
-        TestDesk::addBackendColumn();
-        QTest::addColumn<QString>("pasted");
-        const QList<std::pair<const char *, QString>> texts{
-            {"apostrophes and quotes", QStringLiteral("O'Neil \"Jr\" ''")},
-            {"wildcards", QStringLiteral("50%_off [a-z]*")},
-            {"backslash and semicolon", QStringLiteral("C:\\gate\\; x\\'")},
-            {"SQL", QStringLiteral("x'); drop table tblvisitormaster; --")},
-            {"right to left", QStringLiteral("مرحبا بالعالم")},
-            {"other scripts", QStringLiteral("李小龙 Ærøskøbing Ιωάννης")},
-            {"emoji", QStringLiteral("Visitor 😀🚪")},
-            {"control character", QStringLiteral("bell\x01here")},
-            {"ten thousand characters", QString(10000, QLatin1Char('w'))},
-        };
-        for (const QString &b : TestDesk::backends())
-            for (const auto &[name, text] : texts)
-                QTest::newRow(qPrintable(b + QStringLiteral(": ") + QString::fromLatin1(name))) << b << text;
-    }
+    // Whatever the clipboard holds is stored as pasted, within each box's length, and found again
+    // by the look-ups.
+    void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
     void hostileTextIsStoredAsPasted()
     {
         QFETCH(QString, backend);
         QFETCH(QString, pasted);
         TestDesk desk(backend, true);
+        const QString earlier = QStringLiteral("V0503241");
+        addVisit(desk, earlier, QDate(2024, 3, 5), QStringLiteral("Ravi Kumar")); // a like pattern finds it too
+        const QString department = hostile::fit(pasted, 30).trimmed();
+        desk.db().execute(QStringLiteral("insert into tbldepartment values ('ZZ9', ?, '', 'N')"), {department});
         VisitorEntryDialog w;
         showActive(&w);
         typeNewVisit(w);
+        const hostile::Tables before = hostile::tables(desk);
         const char *const boxes[][2] = {{"txtemp", "EmployeeName"},        {"txtvname", "vname"},
                                         {"txtCompanyName", "CompanyName"}, {"txtvAddress", "vaddress"},
                                         {"txtvremarks", "remarks"},        {"txtMaterialDeclare", "MaterialDeclared"},
                                         {"txtAccessCardNo", "AccessCarNo"}};
         QMap<QString, QString> kept; // column: what the box kept of the paste
         for (const auto &box : boxes) {
-            auto *edit = child<QLineEdit>(&w, box[0]);
-            edit->clear();
-            edit->insert(pasted); // as a paste: the box keeps what fits
-            kept[QString::fromLatin1(box[1])] = edit->text();
+            kept[QString::fromLatin1(box[1])] = hostile::paste(child<QLineEdit>(&w, box[0]), pasted);
+            QVERIFY2(hostile::whole(kept[QString::fromLatin1(box[1])]), box[0]);
         }
+        // The department is found by its look-up and taken from it.
+        hostile::paste(child<QLineEdit>(&w, "txtdept"), department);
+        auto *departments = child<QListWidget>(&w, "lstdept");
+        QVERIFY(departments->isVisible());
+        QCOMPARE(departments->count(), 1);
+        QCOMPARE(departments->item(0)->text(), department);
+        QTest::keyClick(child<QLineEdit>(&w, "txtdept"), Qt::Key_Return);
         desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         // The material box takes 150 characters, the table keeps 100: refused with a message first.
-        if (pasted.size() > 100) {
+        if (kept[QStringLiteral("MaterialDeclared")].size() > 100) {
             QCOMPARE(desk.oper().texts(), QStringList{"Material Declare Can Not Be Longer Than 100 Characters"});
             QCOMPARE(focusName(), QStringLiteral("txtMaterialDeclare"));
-            QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 0);
-            kept[QStringLiteral("MaterialDeclared")] = pasted.left(100);
-            child<QLineEdit>(&w, "txtMaterialDeclare")->setText(kept[QStringLiteral("MaterialDeclared")]);
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+            kept[QStringLiteral("MaterialDeclared")] =
+                hostile::paste(child<QLineEdit>(&w, "txtMaterialDeclare"), hostile::fit(pasted, 100));
             desk.oper().clear();
             desk.oper().queueAnswer(Answer::No);
             click(&w, "CmdSave");
         }
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
-        ResultSet v = desk.db().query(QStringLiteral("select * from tblvisitormaster"));
+        ResultSet v = desk.db().query(QStringLiteral("select * from tblvisitormaster where vid <> ?"), {earlier});
         QCOMPARE(v.recordCount(), 1);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
             QCOMPARE(v.text(it.key()), it.value());
         }
-        QCOMPARE(desk.count(QStringLiteral("select * from tbldepartment")), 4);
+        QCOMPARE(v.text(QStringLiteral("Dept")), QStringLiteral("ZZ9"));
+        // The visit and its pass row, nothing else.
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblvisitormaster", "visitortemp"}));
 
         // The look-up of returning visitors finds the name again, as stored.
         click(&w, "CmdNew");
         auto *name = child<QLineEdit>(&w, "txtvname");
         name->setFocus();
-        name->insert(pasted.left(5));
+        name->insert(hostile::fit(pasted, 5));
         auto *list = child<QListWidget>(&w, "lstvname");
         QVERIFY(list->isVisible());
-        QCOMPARE(list->item(0)->text(), pasted.left(name->maxLength()));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), kept[QStringLiteral("vname")]);
     }
 
     // Pasted text with an apostrophe reaches the database as a value.

@@ -1,10 +1,13 @@
 #include "AppState.h"
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "VisitEvents.h"
 #include "VisitorOutDialog.h"
 #include "WindowDriver.h"
 
 #include <QDateEdit>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -237,6 +240,94 @@ private Q_SLOTS:
         QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
         QCOMPARE(text(&w, "txtvid"), kVid);
         QVERIFY(!storedOut(desk).isValid());
+    }
+
+    // A visit holding any text is found by the search, shown as stored, and leaves with its out
+    // time; what is pasted or scanned here stores nothing else.
+    void hostileTextIsFoundAndShown_data() { hostile::addRows(); }
+    void hostileTextIsFoundAndShown()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        addVisit(desk); // a second visit, that a like pattern would find too
+        const QString vid = QStringLiteral("V0503244");
+        // Every text column holds as much of the paste as it takes.
+        const auto fit = [&pasted](int length) { return hostile::fit(pasted, length); };
+        desk.db().execute(QStringLiteral("insert into tbldepartment values ('ZZ9', ?, '', 'N')"), {fit(30)});
+        desk.db().execute(
+            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
+                           "phoneno, intime, purpose, remarks, VisitorType, AccessCarNo, MaterialDeclared, "
+                           "EmployeeName) values (?, ?, 4, ' ', 'ZZ9', '', ?, ?, ?, ?, 'Official', ?, ?, ?, ?, ?)"),
+            {vid, kDay, fit(25), fit(50), fit(15), QDateTime(kDay, QTime(10, 15)), fit(150), fit(100), fit(50),
+             fit(100), fit(100)});
+        const hostile::Tables before = hostile::tables(desk);
+        VisitorOutDialog w;
+        showActive(&w);
+
+        // Open while no visit is shown; nothing typed there is stored.
+        for (const char *name : {"txtAccessCardNo", "txtMaterialDeclare", "txtVisitorType"})
+            QVERIFY2(hostile::whole(hostile::paste(child<QLineEdit>(&w, name), pasted)), name);
+
+        // A scanner types what a barcode holds: printable ASCII without blanks.
+        QString scanned;
+        for (QChar c : pasted.left(40))
+            if (c.unicode() > 32 && c.unicode() < 127)
+                scanned += c;
+        if (!scanned.isEmpty()) {
+            child<QPushButton>(&w, "CmdSearch")->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), scanned);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(desk.oper().texts(), QStringList{"There is no visit with the visitor ID " + scanned + "."});
+            QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
+            desk.oper().clear();
+        }
+
+        // Found by its name, then by its phone number, and by nothing else.
+        desk.oper().queueModal([&](QDialog *search) {
+            const auto closeOnFailure = qScopeGuard([search] {
+                if (search->isVisible())
+                    search->reject();
+            });
+            auto *box = child<QLineEdit>(search, "txtsearch");
+            auto *grid = child<QTableView>(search, "DataGrdUser");
+            hostile::paste(box, fit(25));
+            QCOMPARE(column(grid, 0), QStringList{vid});
+            QCOMPARE(grid->model()->index(0, 1).data().toString(), fit(25));
+            QTest::mouseClick(child<QRadioButton>(search, "optMobileNo"), Qt::LeftButton);
+            hostile::paste(box, fit(15));
+            QCOMPARE(column(grid, 0), QStringList{vid});
+            const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        });
+        click(&w, "CmdSearch");
+        showActive(&w);
+        QCOMPARE(text(&w, "txtvid"), vid);
+        const QList<std::pair<const char *, int>> shown{
+            {"txtdept", 30},        {"txtvname", 25}, {"txtvAddress", 50},         {"txtvphone", 15},
+            {"txtvremarks", 150},   {"txtemp", 100},  {"txtMaterialDeclare", 100}, {"txtVisitorType", 100},
+            {"txtAccessCardNo", 50}};
+        for (const auto &[name, length] : shown)
+            QVERIFY2(text(&w, name) == fit(length), name);
+
+        // The out-time box takes digits only: the paste leaves no time in it.
+        child<QDateEdit>(&w, "dtpOut")->setDate(kDay);
+        hostile::paste(child<QLineEdit>(&w, "txtvouttimeOri"), pasted);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"Enter The Correct Time Format"});
+        QCOMPARE(focusName(), QStringLiteral("txtvouttimeOri"));
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        desk.oper().clear();
+        typeTime(&w, "1745");
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(desk.db()
+                     .query(QStringLiteral("select outtime from tblvisitormaster where vid = ?"), {vid})
+                     .dateTime(QStringLiteral("outtime")),
+                 QDateTime(kDay, QTime(17, 45)));
+        desk.db().execute(QStringLiteral("update tblvisitormaster set outtime = null where vid = ?"), {vid});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
     }
 
     void refusedUpdateIsReported()

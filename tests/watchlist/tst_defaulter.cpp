@@ -1,4 +1,5 @@
 #include "DefaulterMaster.h"
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -391,6 +392,79 @@ private Q_SLOTS:
             desk.count(
                 "select * from tblDefaulterMaster where vid = 'V0403242' and defaulter = 'N' and Remarks = 'Cleared'"),
             1);
+    }
+
+    // A visit holding any text is found by its ID and shown as stored; pasted remarks are stored
+    // as pasted, or refused before the database sees them where longer than the table keeps; the
+    // entry is found again by the searches and shown as stored.
+    void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
+    void hostileTextIsStoredAsPasted()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, pasted);
+        TestDesk desk(backend, true);
+        addVisits(desk);
+        const auto fit = [&pasted](int length) { return hostile::fit(pasted, length); };
+        desk.db().execute(QStringLiteral("insert into tbldepartment values ('ZZ9', ?, '', 'N')"), {fit(30)});
+        const QString vid = QStringLiteral("V0503244");
+        addVisit(desk.db(), {vid, fit(25), "ZZ9", "", fit(100), QDate(2024, 3, 5), fit(50), fit(15), fit(150)});
+        const hostile::Tables before = hostile::tables(desk);
+        DefaulterMaster w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        hostile::paste(child<QLineEdit>(&w, "Txtvid"), pasted);
+        leave(&w, "Txtvid");
+        QCOMPARE(desk.oper().texts(), QStringList{NotOnRecord});
+        desk.oper().clear();
+        hostile::paste(child<QLineEdit>(&w, "Txtvid"), vid);
+        leave(&w, "Txtvid");
+        QVERIFY(desk.oper().shown().isEmpty());
+        const QList<QPair<const char *, QString>> shown{{"txtename", fit(100)}, {"txtDept", fit(30)},
+                                                        {"TxtVname", fit(25)},  {"TxtVaddress", fit(50)},
+                                                        {"TxtVPhone", fit(15)}, {"txtvremarks", fit(150)}};
+        for (const auto &[box, value] : shown)
+            QCOMPARE(text(&w, box), value);
+
+        QString remarks = hostile::paste(child<QLineEdit>(&w, "TxtRemarks"), pasted);
+        QVERIFY(hostile::whole(remarks));
+        click(&w, "CmdSave");
+        if (remarks.size() > 255) {
+            QCOMPARE(desk.oper().texts(), QStringList{"Remarks Can Not Be Longer Than 255 Characters"});
+            QCOMPARE(focusName(), QStringLiteral("TxtRemarks"));
+            QCOMPARE(w.Mode, Mode::New);
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+            desk.oper().clear();
+            remarks = hostile::paste(child<QLineEdit>(&w, "TxtRemarks"), fit(255));
+            click(&w, "CmdSave");
+        }
+        QVERIFY2(desk.oper().shown().isEmpty(), qPrintable(desk.oper().lastText()));
+        const auto verifyStored = [&] {
+            ResultSet row = desk.db().query(QStringLiteral("select * from tblDefaulterMaster where vid = ?"), {vid});
+            QCOMPARE(row.recordCount(), 1);
+            QCOMPARE(row.text(QStringLiteral("Remarks")), remarks);
+            QCOMPARE(row.text(QStringLiteral("defaulter")), QStringLiteral("N"));
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbldefaultermaster"});
+        };
+        verifyStored();
+        if (QTest::currentTestFailed())
+            return;
+
+        // Found by its department and by the visitor's name, alone.
+        click(&w, "CmdEdit");
+        hostile::paste(child<QLineEdit>(&w, "txtsearch"), fit(30));
+        QCOMPARE(listedIds(&w), QStringList{vid});
+        QTest::mouseClick(child<QRadioButton>(&w, "optdate"), Qt::LeftButton);
+        hostile::paste(child<QLineEdit>(&w, "txtsearch"), fit(25));
+        QCOMPARE(listedIds(&w), QStringList{vid});
+        QCOMPARE(cell(&w, vid, "D_Remarks"), remarks);
+        pick(&w, vid);
+        QCOMPARE(text(&w, "TxtRemarks"), remarks);
+        QCOMPARE(text(&w, "TxtVname"), fit(25));
+        click(&w, "CmdSave"); // the update stores the same again
+        QVERIFY(desk.oper().shown().isEmpty());
+        verifyStored();
+        desk.db().execute(QStringLiteral("delete from tblDefaulterMaster where vid = ?"), {vid});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
     }
 
     void unknownIdCannotBeSaved_data() { TestDesk::addBackendRows(); }
