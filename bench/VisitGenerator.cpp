@@ -4,6 +4,8 @@
 #include "Schema.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <random>
 
 namespace VisitGenerator {
@@ -74,37 +76,82 @@ struct Employee
     QString extension;
 };
 
-// Binds rows of values to "insert into table (columns) values (?,…),(?,…)…" a batch at a time.
+// Stores rows a batch at a time, every value bound: on the embedded database as multi-row inserts;
+// on PostgreSQL as one JSON text a batch, which the server splits (an ODBC round trip per row, or
+// hundreds of parameters a statement, would make a million visits take many minutes).
+// Columns are named as "name" or "name::type", the type being what PostgreSQL casts the text to.
 class BulkInsert
 {
 public:
-    BulkInsert(Database &db, const QString &head, int columns, int rowsPerStatement)
-        : m_db(db), m_head(head), m_columns(columns), m_rowsPerStatement(rowsPerStatement)
+    BulkInsert(Database &db, const QString &table, const QStringList &columns) : m_db(db)
     {
+        m_server = db.dialect().kind() == Dialect::PostgreSQL;
+        QStringList names, picks;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QStringList parts = columns.at(i).split(QStringLiteral("::"));
+            names << parts.at(0);
+            const QString pick = QStringLiteral("(r->>%1)").arg(i);
+            picks << (parts.size() > 1 ? pick + QStringLiteral("::") + parts.at(1) : pick);
+        }
+        m_columns = int(columns.size());
+        const QString head = QStringLiteral("insert into %1 (%2) ").arg(table, names.join(QLatin1Char(',')));
+        if (m_server) {
+            m_rowsPerStatement = 2000;
+            m_statement = head + QStringLiteral("select %1 from json_array_elements(cast(? as json)) r")
+                                     .arg(picks.join(QLatin1Char(',')));
+        } else {
+            // Within the 999 parameters an older SQLite allows a statement.
+            m_rowsPerStatement = std::max(1, 999 / m_columns);
+            m_statement = head + QStringLiteral("values ");
+        }
     }
     void add(const QVariantList &row)
     {
-        m_values << row;
-        if (m_values.size() == m_columns * m_rowsPerStatement)
+        if (m_server) {
+            QJsonArray values;
+            for (const QVariant &v : row) {
+                switch (v.typeId()) {
+                case QMetaType::Int: values.append(v.toInt()); break;
+                case QMetaType::QDate: values.append(v.toDate().toString(Qt::ISODate)); break;
+                case QMetaType::QDateTime:
+                    values.append(v.isNull() ? QJsonValue()
+                                             : QJsonValue(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+                    break;
+                default: values.append(v.toString()); break;
+                }
+            }
+            m_rows.append(values);
+        } else {
+            m_values << row;
+        }
+        if (++m_pending == m_rowsPerStatement)
             flush();
     }
     void flush()
     {
-        if (m_values.isEmpty())
+        if (m_pending == 0)
             return;
-        const int rows = int(m_values.size() / m_columns);
-        QStringList marks(m_columns, QStringLiteral("?"));
-        const QString one = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        m_db.execute(m_head + QStringList(rows, one).join(QLatin1Char(',')), m_values);
-        m_values.clear();
+        if (m_server) {
+            m_db.execute(m_statement, {QString::fromUtf8(QJsonDocument(m_rows).toJson(QJsonDocument::Compact))});
+            m_rows = QJsonArray();
+        } else {
+            const QString one =
+                QLatin1Char('(') + QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+            m_db.execute(m_statement + QStringList(m_pending, one).join(QLatin1Char(',')), m_values);
+            m_values.clear();
+        }
+        m_pending = 0;
     }
 
 private:
     Database &m_db;
-    QString m_head;
-    int m_columns;
-    int m_rowsPerStatement;
+    bool m_server = false;
+    int m_columns = 0;
+    int m_rowsPerStatement = 1;
+    int m_pending = 0;
+    QString m_statement;
     QVariantList m_values;
+    QJsonArray m_rows;
 };
 
 } // namespace
@@ -140,10 +187,11 @@ Summary fill(Database &db, const Options &o)
                                                     "tblemployee"));
              !rs.eof(); rs.moveNext())
             employees << Employee{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)};
-        BulkInsert insert(db,
-                          QStringLiteral("insert into tblemployee (Active, Paycode, EmpName, CompanyCode, "
-                                         "Departmentcode, Designation, Floor, Telephone, Extno, E_mail) values "),
-                          10, 50);
+        BulkInsert insert(db, QStringLiteral("tblemployee"),
+                          {QStringLiteral("Active"), QStringLiteral("Paycode"), QStringLiteral("EmpName"),
+                           QStringLiteral("CompanyCode"), QStringLiteral("Departmentcode"), QStringLiteral("Designation"),
+                           QStringLiteral("Floor"), QStringLiteral("Telephone"), QStringLiteral("Extno"),
+                           QStringLiteral("E_mail")});
         for (int e = 5; e <= 300; ++e) {
             const Employee emp{QStringLiteral("E%1").arg(e, 3, 10, QLatin1Char('0')),
                                QStringLiteral("%1 %2").arg(QLatin1String(kFirstNames[pick(count(kFirstNames))]),
@@ -198,12 +246,12 @@ Summary fill(Database &db, const Options &o)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     QList<QPair<QString, QString>> stored; // vid, name: the watch list's candidates
     const int watchEvery = std::max(1, o.visits / std::max(1, o.watchListed));
-    BulkInsert insert(db,
-                      QStringLiteral("insert into tblvisitormaster (vid,ddate,cvid,company,Dept,paycode,empcode,vname,"
-                                     "vaddress,phoneno,extno,floor,intime,outtime,purpose,remarks,path,CompanyName,"
-                                     "MaterialDeclared,VisitorType,AccessCarNo,ExpiryDate,EmployeeName,IDType,IDNO) "
-                                     "values "),
-                      25, 36);
+    BulkInsert insert(db, QStringLiteral("tblvisitormaster"),
+                      QStringLiteral("vid,ddate::date,cvid::integer,company,Dept,paycode,empcode,vname,vaddress,phoneno,"
+                                     "extno,floor,intime::timestamp,outtime::timestamp,purpose,remarks,path,CompanyName,"
+                                     "MaterialDeclared,VisitorType,AccessCarNo,ExpiryDate::timestamp,EmployeeName,IDType,"
+                                     "IDNO")
+                          .split(QLatin1Char(',')));
     const QDate firstDay = o.lastDay.addDays(1 - o.days);
     int done = 0;
     db.beginTransaction();
@@ -261,7 +309,8 @@ Summary fill(Database &db, const Options &o)
             }
         }
         insert.flush();
-        BulkInsert watch(db, QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values "), 3, 100);
+        BulkInsert watch(db, QStringLiteral("tblDefaulterMaster"),
+                         {QStringLiteral("vid"), QStringLiteral("defaulter"), QStringLiteral("Remarks")});
         for (const auto &[vid, name] : stored) {
             watch.add({vid, QStringLiteral("Y"), QStringLiteral("Refused to deposit a camera")});
             summary.watchListedNames << name;

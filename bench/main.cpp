@@ -226,7 +226,11 @@ std::unique_ptr<Database> openDesk(const Settings &s, bool create)
 {
     if (s.dialect == QLatin1String("postgres"))
         return Database::open(serverTarget());
-    return Database::openEmbeddedFile(embeddedPath(s, QStringLiteral("FrontgateBench")), create);
+    if (create)
+        Database::openEmbeddedFile(embeddedPath(s, QStringLiteral("FrontgateBench")), true);
+    // As the desk opens it: the program folder's file, in its journal mode, with its timeout.
+    qputenv("FRONTGATE_HOME", s.home.toLocal8Bit());
+    return Database::open(ConnectionTarget{QString(), QString(), QString(), QStringLiteral("FrontgateBench")});
 }
 
 int storedVisits(Database &db)

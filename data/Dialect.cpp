@@ -113,8 +113,9 @@ const Table kTables[] = {
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
 // index to the rows it serves (a partial index on SQLite and PostgreSQL, a filtered one on SQL Server).
 const char *const kIndexes[][4] = {
-    // Covers the returning-visitor look-up, which then never reads the visits themselves.
-    {"ix_visit_visitor", "tblvisitormaster", "vname, vaddress, phoneno"},
+    // Covers the returning-visitor look-up and the watch-list check at Save, which then never read
+    // the visits themselves.
+    {"ix_visit_visitor", "tblvisitormaster", "vname, vaddress, phoneno, vid"},
     {"ix_visit_phoneno", "tblvisitormaster", "phoneno"},
     {"ix_visit_ddate", "tblvisitormaster", "ddate"},
     {"ix_visit_paycode", "tblvisitormaster", "paycode"},

@@ -26,11 +26,16 @@ void ResultSet::setAbsolutePosition(int position)
 
 int ResultSet::columnIndex(const QString &name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i) {
+    const auto known = m_lookedUp.constFind(name);
+    if (known != m_lookedUp.cend())
+        return *known;
+    int found = -1;
+    for (int i = 0; i < m_columns.size() && found < 0; ++i) {
         if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+            found = i;
     }
-    return -1;
+    m_lookedUp.insert(name, found);
+    return found;
 }
 
 QVariant ResultSet::value(int column) const
@@ -61,6 +66,55 @@ QString ResultSet::toText(const QVariant &v)
     }
 }
 
+namespace {
+int digits(QStringView s, qsizetype at, int count)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd" at the start of the text, as the embedded database keeps dates.
+QDate isoDate(QStringView s)
+{
+    if (s.size() < 10 || s.at(4) != u'-' || s.at(7) != u'-')
+        return {};
+    return QDate(digits(s, 0, 4), digits(s, 5, 2), digits(s, 8, 2));
+}
+
+// "yyyy-MM-dd HH:mm", "…:ss" or "…:ss.zzz" (or with T), read digit by digit: a report reads
+// tens of thousands of them, and a format string costs many times more.
+QDateTime isoDateTime(QStringView s)
+{
+    const QDate date = isoDate(s);
+    if (!date.isValid())
+        return {};
+    if (s.size() == 10)
+        return date.startOfDay();
+    if ((s.size() != 16 && s.size() != 19 && s.size() != 23) || (s.at(10) != u' ' && s.at(10) != u'T')
+        || s.at(13) != u':')
+        return {};
+    int second = 0, millisecond = 0;
+    if (s.size() >= 19) {
+        if (s.at(16) != u':')
+            return {};
+        second = digits(s, 17, 2);
+    }
+    if (s.size() == 23) {
+        if (s.at(19) != u'.')
+            return {};
+        millisecond = digits(s, 20, 3);
+    }
+    const QTime time(digits(s, 11, 2), digits(s, 14, 2), second, millisecond);
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+} // namespace
+
 QDate ResultSet::toDate(const QVariant &v)
 {
     if (isNullValue(v))
@@ -70,8 +124,10 @@ QDate ResultSet::toDate(const QVariant &v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     const QString s = v.toString().trimmed();
-    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    return d;
+    const QDate fast = isoDate(s);
+    if (fast.isValid())
+        return fast;
+    return QDate::fromString(s.left(10), Qt::ISODate);
 }
 
 QDateTime ResultSet::toDateTime(const QVariant &v)
@@ -83,6 +139,9 @@ QDateTime ResultSet::toDateTime(const QVariant &v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     QString s = v.toString().trimmed();
+    const QDateTime fast = isoDateTime(s);
+    if (fast.isValid())
+        return fast;
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
     for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(format));
@@ -97,6 +156,10 @@ static int compareValues(const QVariant &a, const QVariant &b)
     const bool aNull = ResultSet::isNullValue(a), bNull = ResultSet::isNullValue(b);
     if (aNull || bNull)
         return int(bNull) - int(aNull) == 0 ? 0 : (aNull ? -1 : 1);
+    // Texts compared in place: sorting a report compares them hundreds of thousands of times.
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return static_cast<const QString *>(a.constData())->compare(*static_cast<const QString *>(b.constData()),
+                                                                     Qt::CaseInsensitive);
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
         return a.toString().compare(b.toString(), Qt::CaseInsensitive);
     const QPartialOrdering o = QVariant::compare(a, b);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -53,6 +54,9 @@ public:
 
 private:
     QStringList m_columns;
+    // Names already looked up, as the callers spell them: a report reads the same few names for
+    // every one of thousands of rows.
+    mutable QHash<QString, int> m_lookedUp;
     QVector<QVector<QVariant>> m_rows;
     int m_position = 0;
 };

@@ -9,10 +9,36 @@ constexpr int kColumns = 16;
 constexpr int kFirstVisitRow = 3; // row 4 of the sheet
 const int kWidths[kColumns] = {12, 22, 22, 11, 14, 22, 20, 12, 8, 8, 20, 14, 24, 30, 14, 30};
 
+// Digits written straight into the text: a report writes two times and a date for every visit, and
+// a format string costs many times more.
+void putDigits(QChar *out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = QChar(u'0' + value % 10);
+}
+
 QString timeText(const QVariant &v)
 {
     const QDateTime t = ResultSet::toDateTime(v);
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+    if (!t.isValid())
+        return {};
+    QString text(5, u':');
+    putDigits(text.data(), t.time().hour(), 2);
+    putDigits(text.data() + 3, t.time().minute(), 2);
+    return text;
+}
+
+QVariant dayText(const QDate &day)
+{
+    if (!day.isValid())
+        return {};
+    if (day.year() < 1000 || day.year() > 9999)
+        return day.toString(QStringLiteral("dd-MM-yyyy"));
+    QString text(10, u'-');
+    putDigits(text.data(), day.day(), 2);
+    putDigits(text.data() + 3, day.month(), 2);
+    putDigits(text.data() + 6, day.year(), 4);
+    return text;
 }
 
 int startSheet(WorkbookWriter &book, int number, const QString &organisation)
@@ -33,12 +59,11 @@ int startSheet(WorkbookWriter &book, int number, const QString &organisation)
 // shows them exactly as written.
 QVariantList cells(const ResultSet &rows)
 {
-    const QDate day = ResultSet::toDate(rows.value(1));
     return {
         rows.value(0),
         rows.value(QStringLiteral("VName")),
         rows.value(QStringLiteral("CompanyName")),
-        day.isValid() ? QVariant(day.toString(QStringLiteral("dd-MM-yyyy"))) : QVariant(),
+        dayText(ResultSet::toDate(rows.value(1))),
         rows.text(QStringLiteral("PhoneNo")),
         rows.value(QStringLiteral("EmployeeName")),
         rows.value(QStringLiteral("dept")),

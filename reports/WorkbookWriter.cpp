@@ -458,7 +458,24 @@ void WorkbookWriter::setCell(int sheet, int row, int column, const QVariant &val
                           .arg(MaxColumns));
         return;
     }
-    m_sheets[sheet].cells.append(Cell{row, column, value, styleIndex(style)});
+    Cell cell{quint16(row), quint8(column), 0, quint16(styleIndex(style)), 0, 0};
+    QString text;
+    switch (classify(value, &text, &cell.number)) {
+    case Kind::Empty: break;
+    case Kind::Number: cell.kind = 2; break;
+    case Kind::Text: {
+        // Every text once in the shared string table.
+        auto it = m_stringIndex.constFind(text);
+        if (it == m_stringIndex.cend()) {
+            it = m_stringIndex.insert(text, quint32(m_strings.size()));
+            m_strings.append(text);
+        }
+        cell.kind = 1;
+        cell.string = *it;
+        break;
+    }
+    }
+    m_sheets[sheet].cells.append(cell);
 }
 
 void WorkbookWriter::setColumnWidth(int sheet, int column, int characters)
@@ -495,20 +512,8 @@ void WorkbookWriter::rememberError(const QString &error)
 
 QByteArray WorkbookWriter::workbookStream() const
 {
-    // The cells of each sheet in row order, the last value set for a cell winning, and every
-    // text once in the shared string table.
-    struct Prepared
-    {
-        quint16 row;
-        quint16 column;
-        quint16 xf;
-        bool text;
-        quint32 string;
-        double number;
-    };
-    QList<QList<Prepared>> sheets;
-    QList<QString> strings;
-    QHash<QString, quint32> stringIndex;
+    // The cells of each sheet in row order, the last value set for a cell winning.
+    QList<QList<const Cell *>> sheets;
     quint32 textCells = 0;
     for (const Sheet &sheet : m_sheets) {
         const QList<Cell> &cells = sheet.cells;
@@ -520,39 +525,26 @@ QByteArray WorkbookWriter::workbookStream() const
             std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
         }
 
-        QList<Prepared> prepared;
-        prepared.reserve(order.size());
+        QList<const Cell *> written;
+        written.reserve(order.size());
         for (qsizetype i = 0; i < order.size(); ++i) {
             if (i + 1 < order.size() && key(order.at(i)) == key(order.at(i + 1)))
                 continue; // set again later
             const Cell &cell = cells.at(order.at(i));
-            Prepared p{quint16(cell.row), quint16(cell.column), quint16(FirstCellXf + cell.style), false, 0, 0};
-            QString text;
-            switch (classify(cell.value, &text, &p.number)) {
-            case Kind::Empty: continue;
-            case Kind::Number: break;
-            case Kind::Text: {
-                auto it = stringIndex.constFind(text);
-                if (it == stringIndex.cend()) {
-                    it = stringIndex.insert(text, quint32(strings.size()));
-                    strings.append(text);
-                }
-                p.text = true;
-                p.string = *it;
-                ++textCells;
-                break;
-            }
-            }
-            prepared.append(p);
+            if (cell.kind == 0)
+                continue;
+            textCells += cell.kind == 1 ? 1 : 0;
+            written.append(&cell);
         }
-        sheets.append(std::move(prepared));
+        sheets.append(std::move(written));
     }
+    const QList<QString> &strings = m_strings;
 
     Writer w;
     qsizetype estimate = 4096;
     for (const QString &s : std::as_const(strings))
         estimate += 3 + 2 * s.size();
-    for (const QList<Prepared> &cells : std::as_const(sheets))
+    for (const QList<const Cell *> &cells : std::as_const(sheets))
         estimate += 256 + 18 * cells.size();
     w.data.reserve(estimate + estimate / MaxRecordData * 5);
 
@@ -621,7 +613,7 @@ QByteArray WorkbookWriter::workbookStream() const
 
     for (qsizetype s = 0; s < m_sheets.size(); ++s) {
         qToLittleEndian(quint32(w.data.size()), w.data.data() + sheetOffsets.at(s));
-        const QList<Prepared> &cells = sheets.at(s);
+        const QList<const Cell *> &cells = sheets.at(s);
         beginningOfFile(w, WorksheetSubstream);
         w.record(DefColWidth, {8});
 
@@ -634,12 +626,12 @@ QByteArray WorkbookWriter::workbookStream() const
         quint32 firstRow = 0, lastRow = 0;
         quint16 firstColumn = 0, lastColumn = 0;
         if (!cells.isEmpty()) {
-            firstRow = cells.constFirst().row;
-            lastRow = cells.constLast().row + 1u;
+            firstRow = cells.constFirst()->row;
+            lastRow = cells.constLast()->row + 1u;
             firstColumn = MaxColumns;
-            for (const Prepared &p : cells) {
-                firstColumn = std::min(firstColumn, p.column);
-                lastColumn = std::max(lastColumn, quint16(p.column + 1));
+            for (const Cell *c : cells) {
+                firstColumn = std::min(firstColumn, quint16(c->column));
+                lastColumn = std::max(lastColumn, quint16(c->column + 1));
             }
         }
         {
@@ -652,19 +644,20 @@ QByteArray WorkbookWriter::workbookStream() const
             w.end(at);
         }
 
-        for (const Prepared &p : cells) {
+        for (const Cell *c : cells) {
+            const bool text = c->kind == 1;
             char r[18];
-            qToLittleEndian(quint16(p.text ? LabelSst : Number), r);
-            qToLittleEndian(quint16(p.text ? 10 : 14), r + 2);
-            qToLittleEndian(p.row, r + 4);
-            qToLittleEndian(p.column, r + 6);
-            qToLittleEndian(p.xf, r + 8);
-            if (p.text) {
-                qToLittleEndian(p.string, r + 10);
+            qToLittleEndian(quint16(text ? LabelSst : Number), r);
+            qToLittleEndian(quint16(text ? 10 : 14), r + 2);
+            qToLittleEndian(c->row, r + 4);
+            qToLittleEndian(quint16(c->column), r + 6);
+            qToLittleEndian(quint16(FirstCellXf + c->style), r + 8);
+            if (text) {
+                qToLittleEndian(c->string, r + 10);
                 w.data.append(r, 14);
             } else {
                 quint64 bits;
-                std::memcpy(&bits, &p.number, sizeof bits);
+                std::memcpy(&bits, &c->number, sizeof bits);
                 qToLittleEndian(bits, r + 10);
                 w.data.append(r, 18);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -40,12 +41,16 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:
+    // A cell as it will be written: its text already in the shared string table, so that a large
+    // report keeps a few bytes a cell rather than a copy of every value.
     struct Cell
     {
-        int row;
-        int column;
-        QVariant value;
-        int style;
+        quint16 row;
+        quint8 column;
+        quint8 kind; // 0 empty, 1 text, 2 number
+        quint16 style;
+        quint32 string;
+        double number;
     };
     struct Sheet
     {
@@ -61,5 +66,7 @@ private:
 
     QList<Sheet> m_sheets;
     QList<Style> m_styles{Style{}};
+    QList<QString> m_strings;
+    QHash<QString, quint32> m_stringIndex;
     QString m_error;
 };

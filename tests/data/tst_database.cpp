@@ -364,6 +364,32 @@ private Q_SLOTS:
         QVERIFY(desk.oper().shown().isEmpty());
     }
 
+    // The texts the embedded database keeps, and texts that only look like them.
+    void storedTextReadAsDateAndTime_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::addColumn<QDate>("expectedDate"); // a date reads only the date part
+        const QDate day(2026, 12, 12);
+        QTest::newRow("seconds") << "2026-12-12 09:30:05" << QDateTime(day, QTime(9, 30, 5)) << day;
+        QTest::newRow("minutes, T") << "2026-12-12T09:30" << QDateTime(day, QTime(9, 30)) << day;
+        QTest::newRow("milliseconds") << "2026-12-12 09:30:05.250" << QDateTime(day, QTime(9, 30, 5, 250)) << day;
+        QTest::newRow("date alone") << "2026-12-12" << day.startOfDay() << day;
+        QTest::newRow("blanks around") << " 2026-12-12 09:30:05 " << QDateTime(day, QTime(9, 30, 5)) << day;
+        QTest::newRow("no such day") << "2026-02-30 09:30:05" << QDateTime() << QDate();
+        QTest::newRow("no such hour") << "2026-12-12 24:30:05" << QDateTime() << day;
+        QTest::newRow("letters") << "2026-1x-12 09:30:05" << QDateTime() << QDate();
+        QTest::newRow("not a date") << "Tomorrow" << QDateTime() << QDate();
+    }
+    void storedTextReadAsDateAndTime()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, expected);
+        QFETCH(QDate, expectedDate);
+        QCOMPARE(ResultSet::toDateTime(stored), expected);
+        QCOMPARE(ResultSet::toDate(stored), expectedDate);
+    }
+
     void validTime_data()
     {
         QTest::addColumn<QString>("text");
@@ -462,7 +488,7 @@ private Q_SLOTS:
         QTest::newRow("an index where it is missing")
             << d.indexStatements().value(1)
             << QStringLiteral("if not exists (select * from sys.indexes where name = 'ix_visit_visitor') create index "
-                              "ix_visit_visitor on tblvisitormaster (vname, vaddress, phoneno)");
+                              "ix_visit_visitor on tblvisitormaster (vname, vaddress, phoneno, vid)");
         QTest::newRow("first rows of a distinct select")
             << d.firstRows(QStringLiteral("select distinct vname from tblvisitormaster where vname like ?"), 200)
             << QStringLiteral("select distinct top 200 vname from tblvisitormaster where vname like ?");
