@@ -327,8 +327,11 @@ Summary fill(Database &db, const Options &o)
 
     for (const QString &statement : db.dialect().indexStatements())
         db.execute(statement);
-    // The planner's statistics, as a database that has run for years has them.
-    if (db.dialect().kind() != Dialect::SqlServer)
+    // The planner's statistics and PostgreSQL's visibility map, as a database that has run for years
+    // has them (autovacuum keeps them on a server).
+    if (db.dialect().kind() == Dialect::PostgreSQL)
+        db.execute(QStringLiteral("vacuum analyze"));
+    else if (db.dialect().kind() == Dialect::SQLite)
         db.execute(QStringLiteral("analyze"));
     return summary;
 }

@@ -296,7 +296,7 @@ std::unique_ptr<Database> openNaiveCopy(const Settings &s, Database &desk)
             desk.execute(QString(statement).replace(QLatin1String("exists "), QLatin1String("exists naive.")));
         for (const QString &t : tables)
             desk.execute(QStringLiteral("insert into naive.%1 select * from public.%1").arg(t));
-        desk.execute(QStringLiteral("analyze"));
+        desk.execute(QStringLiteral("vacuum analyze"));
         auto naive = Database::open(serverTarget());
         naive->execute(QStringLiteral("set search_path to naive, public"));
         return naive;

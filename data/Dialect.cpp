@@ -128,9 +128,10 @@ const char *const kIndexes[][4] = {
     {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},
 };
 
-// PostgreSQL's prefix searches on the visits compare lower-case texts (Dialect::startsWith).
+// PostgreSQL's prefix searches on the visits compare lower-case texts (Dialect::startsWith); the
+// name's index covers the returning-visitor look-up.
 const char *const kServerIndexes[][4] = {
-    {"ix_visit_vname_prefix", "tblvisitormaster", "lower(vname) text_pattern_ops"},
+    {"ix_visit_vname_prefix", "tblvisitormaster", "lower(vname) text_pattern_ops, vname, vaddress, phoneno"},
     {"ix_visit_phoneno_prefix", "tblvisitormaster", "lower(phoneno) text_pattern_ops"},
 };
 
