@@ -23,20 +23,30 @@ struct Timing
     }
 };
 
-// Runs work(i) for i = 0 … runs-1 after a few untimed runs that warm the caches.
-inline Timing timeRuns(int runs, const std::function<void(int)> &work)
+// Runs work(i) on the desk runs times and on the naive copy naiveRuns times, spread among the desk's
+// runs so that both meet the same conditions (a server still warming up, another process's load),
+// after untimed runs on both.
+inline std::pair<Timing, Timing> timeSideBySide(int runs, int naiveRuns, const std::function<void(int)> &desk,
+                                                const std::function<void(int)> &naive)
 {
-    for (int i = 0; i < std::min(runs, 5); ++i)
-        work(runs + i);
-    Timing t;
-    t.ms.reserve(runs);
+    for (int i = 0; i < std::min(runs, 20); ++i)
+        desk(runs + i);
+    for (int i = 0; i < std::min(naiveRuns, 3); ++i)
+        naive(runs + i);
+    Timing d, n;
     QElapsedTimer clock;
+    const int every = naiveRuns > 0 ? std::max(1, runs / naiveRuns) : 0;
     for (int i = 0; i < runs; ++i) {
         clock.start();
-        work(i);
-        t.ms << double(clock.nsecsElapsed()) / 1e6;
+        desk(i);
+        d.ms << double(clock.nsecsElapsed()) / 1e6;
+        if (every && i % every == 0 && n.ms.size() < naiveRuns) {
+            clock.start();
+            naive(i);
+            n.ms << double(clock.nsecsElapsed()) / 1e6;
+        }
     }
-    return t;
+    return {d, n};
 }
 
 // Resident and peak resident memory of this process in MB, from /proc/self/status.

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -44,7 +45,6 @@ struct Case
     double targetEmbedded = 0;
     double targetServer = 0;
     std::function<void(Database &, int)> work;
-    bool naive = true; // also timed on the copy without the look-up indexes
 };
 
 // Keys read back from the database, so that a database filled earlier is measured the same way.
@@ -291,12 +291,19 @@ std::unique_ptr<Database> openNaiveCopy(const Settings &s, Database &desk)
         desk.execute(QStringLiteral("drop schema if exists naive cascade"));
         desk.execute(QStringLiteral("create schema naive"));
         for (const QString &t : tables)
-            desk.execute(QStringLiteral("create table naive.%1 (like public.%1 including all)").arg(t));
-        for (const QString &statement : desk.dialect().dropIndexStatements())
-            desk.execute(QString(statement).replace(QLatin1String("exists "), QLatin1String("exists naive.")));
+            desk.execute(QStringLiteral("create table naive.%1 (like public.%1 including defaults including constraints)")
+                             .arg(t));
         for (const QString &t : tables)
             desk.execute(QStringLiteral("insert into naive.%1 select * from public.%1").arg(t));
+        // The keys of the schema, without which no desk has ever run.
+        for (const char *key : {"tblvisitormaster add primary key (vid)", "tblemployee add primary key (Paycode)",
+                                "tbldepartment add primary key (departmentcode)",
+                                "tblCompany add primary key (CompanyCode)", "tblUser add primary key (User_R)",
+                                "tblDefaulterMaster add unique (vid)"})
+            desk.execute(QStringLiteral("alter table naive.") + QLatin1String(key));
         desk.execute(QStringLiteral("vacuum analyze"));
+        // The server writes the copy out in the background for a while: let it finish before timing.
+        QThread::sleep(30);
         auto naive = Database::open(serverTarget());
         naive->execute(QStringLiteral("set search_path to naive, public"));
         return naive;
@@ -346,14 +353,17 @@ int runDialect(const Settings &s)
     const QString title = server ? QStringLiteral("PostgreSQL over ODBC (loopback)") : QStringLiteral("Embedded SQLite");
     say(QStringLiteral("%1: preparing %2 visits").arg(title).arg(s.visits));
     const double seeded = prepareDatabase(s);
-    auto desk = openDesk(s, false);
-    const int visits = storedVisits(*desk);
+    auto setup = openDesk(s, false);
+    const int visits = storedVisits(*setup);
     std::unique_ptr<Database> naive;
     if (s.naiveRuns > 0) {
         say(QStringLiteral("%1: copying the tables without the look-up indexes").arg(title));
-        naive = openNaiveCopy(s, *desk);
+        naive = openNaiveCopy(s, *setup);
     }
-    const Keys keys = readKeys(*desk);
+    const Keys keys = readKeys(*setup);
+    setup.reset();
+    // The desk's own connection, as fresh as the naive one.
+    auto desk = openDesk(s, false);
 
     out << "## " << title << "\n\n";
     out << visits << " visits";
@@ -372,17 +382,16 @@ int runDialect(const Settings &s)
         if (!c.name.contains(s.only, Qt::CaseInsensitive))
             continue;
         say(QStringLiteral("  %1").arg(c.name));
-        const Timing t = timeRuns(s.runs, [&](int i) { c.work(*desk, i); });
-        Timing n;
-        if (c.naive && naive)
-            n = timeRuns(std::min(s.runs, s.naiveRuns), [&](int i) { c.work(*naive, i); });
+        const auto [t, n] = timeSideBySide(
+            s.runs, naive ? std::min(s.runs, s.naiveRuns) : 0, [&](int i) { c.work(*desk, i); },
+            [&](int i) { c.work(*naive, i); });
         const double target = server ? c.targetServer : c.targetEmbedded;
         const bool met = target <= 0 || t.percentile(95) < target;
         missed += met ? 0 : 1;
         out << "| " << c.name << " | " << t.ms.size() << " | " << ms(t.percentile(50)) << " | " << ms(t.percentile(95))
-            << " | " << ms(t.percentile(99)) << " | " << (c.naive ? ms(n.percentile(50)) : QStringLiteral("—"))
-            << " | " << (c.naive ? ms(n.percentile(95)) : QStringLiteral("—")) << " | "
-            << (c.naive ? QStringLiteral("%1×").arg(n.percentile(95) / std::max(t.percentile(95), 1e-6), 0, 'f', 1)
+            << " | " << ms(t.percentile(99)) << " | " << (!n.ms.isEmpty() ? ms(n.percentile(50)) : QStringLiteral("—"))
+            << " | " << (!n.ms.isEmpty() ? ms(n.percentile(95)) : QStringLiteral("—")) << " | "
+            << (!n.ms.isEmpty() ? QStringLiteral("%1×").arg(n.percentile(95) / std::max(t.percentile(95), 1e-6), 0, 'f', 1)
                         : QStringLiteral("—"))
             << " | " << (target > 0 ? QStringLiteral("< ") + ms(target) : QStringLiteral("—")) << " | "
             << (target > 0 ? (met ? QStringLiteral("yes") : QStringLiteral("**no**")) : QStringLiteral("—")) << " |\n";
@@ -419,9 +428,12 @@ int runDialect(const Settings &s)
             theirWrite = ms(w) + QStringLiteral(" ms");
             theirPeak = QString::number(p, 'f', 0) + QStringLiteral(" MB");
             vs = QString::number(ourWrite / w * 100.0, 'f', 0) + QStringLiteral(" %");
+            // The target is set for the report of 30,000 visits; the larger one is shown beside it.
             const bool ok = ourWrite <= w / 2 && ourPeak < p;
-            met = ok ? QStringLiteral("yes") : QStringLiteral("**no**");
-            missed += (wanted == 30000 && !ok) ? 1 : 0;
+            if (wanted == 30000) {
+                met = ok ? QStringLiteral("yes") : QStringLiteral("**no**");
+                missed += ok ? 0 : 1;
+            }
         }
         out << "| " << ours.at(0) << " | " << ms(ours.at(1).toDouble()) << " ms | " << ms(ourWrite) << " ms | "
             << QString::number(ourPeak, 'f', 0) << " MB | " << theirWrite << " | " << theirPeak << " | " << vs << " | "

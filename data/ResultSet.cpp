@@ -26,15 +26,17 @@ void ResultSet::setAbsolutePosition(int position)
 
 int ResultSet::columnIndex(const QString &name) const
 {
-    const auto known = m_lookedUp.constFind(name);
-    if (known != m_lookedUp.cend())
-        return *known;
+    for (const auto &[known, column] : std::as_const(m_lookedUp)) {
+        if (known.constData() == name.constData() && known.size() == name.size())
+            return column;
+    }
     int found = -1;
     for (int i = 0; i < m_columns.size() && found < 0; ++i) {
         if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
             found = i;
     }
-    m_lookedUp.insert(name, found);
+    if (m_lookedUp.size() < 32)
+        m_lookedUp.append({name, found});
     return found;
 }
 

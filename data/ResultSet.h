@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -54,9 +53,10 @@ public:
 
 private:
     QStringList m_columns;
-    // Names already looked up, as the callers spell them: a report reads the same few names for
-    // every one of thousands of rows.
-    mutable QHash<QString, int> m_lookedUp;
+    // Names already looked up and their columns: a report reads the same few names, spelled by the
+    // same literals, for every one of thousands of rows. Holding each name keeps its text where it
+    // is, so that the same address is the same name.
+    mutable QList<std::pair<QString, int>> m_lookedUp;
     QVector<QVector<QVariant>> m_rows;
     int m_position = 0;
 };

@@ -25,15 +25,17 @@ ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
 
 ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)
 {
-    // The distinct visitors among the first visits found: a short prefix matches a large part of
-    // the visits, and making all of them distinct would cost the operator a stutter on every letter.
     const Dialect &d = m_db.dialect();
-    return m_db.query(
-        QStringLiteral("select distinct vname,vaddress,phoneno from (%1) a")
-            .arg(d.firstRows(QStringLiteral("select vname,vaddress,phoneno from tblvisitormaster where ")
-                                 + d.startsWith(QStringLiteral("vname")),
-                             LookupCandidates)),
-        {likePrefix(prefix)}, LookupRows);
+    const QString matching =
+        QStringLiteral("vname,vaddress,phoneno from tblvisitormaster where ") + d.startsWith(QStringLiteral("vname"));
+    // PostgreSQL makes every match distinct before the first row comes out, and a short prefix matches
+    // a large part of the visits: there the list is made from the first visits found. The embedded
+    // database hands distinct rows out as it finds them, so the limit alone stops it.
+    const QString sql = d.kind() == Dialect::PostgreSQL
+                            ? QStringLiteral("select distinct vname,vaddress,phoneno from (%1) a")
+                                  .arg(d.firstRows(QStringLiteral("select ") + matching, LookupCandidates))
+                            : QStringLiteral("select distinct ") + matching;
+    return m_db.query(sql, {likePrefix(prefix)}, LookupRows);
 }
 
 QStringList VisitQueries::visitorTypes()
