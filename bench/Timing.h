@@ -23,9 +23,9 @@ struct Timing
     }
 };
 
-// Runs work(i) on the desk runs times and on the naive copy naiveRuns times, spread among the desk's
-// runs so that both meet the same conditions (a server still warming up, another process's load),
-// after untimed runs on both.
+// Runs desk(i) for i = 0 … runs-1 and naive(k) for k = 0 … naiveRuns-1, the naive runs spread among
+// the desk's so that both meet the same conditions (a server still warming up, another process's
+// load), after untimed runs on both. Each takes its keys in the same turn from its own count.
 inline std::pair<Timing, Timing> timeSideBySide(int runs, int naiveRuns, const std::function<void(int)> &desk,
                                                 const std::function<void(int)> &naive)
 {
@@ -42,7 +42,7 @@ inline std::pair<Timing, Timing> timeSideBySide(int runs, int naiveRuns, const s
         d.ms << double(clock.nsecsElapsed()) / 1e6;
         if (every && i % every == 0 && n.ms.size() < naiveRuns) {
             clock.start();
-            naive(i);
+            naive(int(n.ms.size()));
             n.ms << double(clock.nsecsElapsed()) / 1e6;
         }
     }

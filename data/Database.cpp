@@ -17,6 +17,21 @@ const QString kConnectionLost = QStringLiteral("The connection to the database w
                                                "The desk connects again at the next command.\n(%1)");
 const QString kStillUnreachable = QStringLiteral("The database cannot be reached yet; nothing was stored. "
                                                  "Try again in a moment.\n(%1)");
+const QString kFileNotWritable = QStringLiteral("The database file could not be written: the disk may be full or the "
+                                                "file read-only. Nothing was stored.\n(%1)");
+
+// SQLite's primary result codes for a file that cannot be written (read-only, I/O error, disk full),
+// or its own words for them where the driver gives no code (a failed commit).
+bool fileNotWritable(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (ok && (code == 8 || code == 10 || code == 13))
+        return true;
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("disk I/O error")) || text.contains(QLatin1String("database or disk is full"))
+           || text.contains(QLatin1String("readonly database"));
+}
 
 // The embedded database keeps dates as ISO text, so that they sort and compare with
 // between on every platform.
@@ -195,6 +210,8 @@ bool Database::connectionLost(const QSqlError &error) const
 
 DbError Database::failure(const QSqlError &error)
 {
+    if (m_dialect.kind() == Dialect::SQLite && fileNotWritable(error))
+        return DbError(kFileNotWritable.arg(describe(error)));
     if (!connectionLost(error))
         return DbError(describe(error));
     m_lost = true;
@@ -250,7 +267,7 @@ ResultSet Database::query(const QString &sql, const QVariantList &values, int ma
         rows << row;
     }
     if (q.lastError().isValid())
-        throw DbError(describe(q.lastError()));
+        throw failure(q.lastError());
     return ResultSet(columns, rows);
 }
 

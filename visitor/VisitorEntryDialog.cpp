@@ -589,7 +589,7 @@ void VisitorEntryDialog::saveNewVisit()
                 // photo of an ID that another desk stores, and no visit is stored without its photo.
                 visits.storeNewVisit(visit, pass, [this, &visit] {
                     const QString photoFile = photoPath(visit.vid);
-                    if (!m_photo.save(photoFile, "JPG"))
+                    if (!writePhoto(m_photo, photoFile))
                         throw DbError(kPhotoNotWritten.arg(QDir::toNativeSeparators(photoFile)));
                 });
                 break;
@@ -698,7 +698,7 @@ void VisitorEntryDialog::cmdprint(const PassRow &pass)
     const QString path = photoPath(pass.vid);
     // The pass shows the photo on screen, under the visit's own ID.
     if (!m_photo.isNull())
-        m_photo.save(path, "JPG");
+        writePhoto(m_photo, path);
     QByteArray photo;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))

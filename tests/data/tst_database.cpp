@@ -3,6 +3,9 @@
 #include "TestDesk.h"
 
 #include <QtTest>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 class TestDatabase : public QObject
 {
@@ -250,6 +253,46 @@ private Q_SLOTS:
         QVERIFY(!rs.isNull(QStringLiteral("departmentname")));
         QCOMPARE(rs.text(QStringLiteral("departmentname")), QString());
         QVERIFY(rs.isNull(QStringLiteral("email_id")));
+    }
+
+    // The embedded database on a disk that takes no more: the operator is told why, whether a
+    // statement or its commit is refused, and nothing is stored.
+    void fullDiskIsNamed_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("one statement") << false;
+        QTest::newRow("a transaction's commit") << true;
+    }
+    void fullDiskIsNamed()
+    {
+        QFETCH(bool, inTransaction);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        Database &db = desk.db();
+        // A file size limit refuses every write past a few bytes, even to root, as a full disk does.
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        QString refusal;
+        try {
+            std::optional<Transaction> tx;
+            if (inTransaction)
+                tx.emplace(db);
+            db.execute(QStringLiteral("insert into tblVisitorType (VisitorType) values (?)"),
+                       {QStringLiteral("Courier")});
+            if (tx)
+                tx->commit();
+        } catch (const DbError &e) {
+            refusal = e.description();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY2(refusal.startsWith(QLatin1String("The database file could not be written: the disk may be full or the "
+                                                  "file read-only. Nothing was stored.\n(")),
+                 qPrintable(refusal));
+        QCOMPARE(desk.count(QStringLiteral("select * from tblVisitorType")), 4);
     }
 
     void transactionRollsBackOnFailure_data() { TestDesk::addBackendRows(); }

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace drive;
 using Icon = Operator::Icon;
@@ -565,6 +567,46 @@ private Q_SLOTS:
                                            "outtime is null"),
                             {vid}),
                  1);
+    }
+
+    // A disk that takes no more at Save: the visit is not stored without its photo file (nor with a
+    // cut-off one), the window keeps everything, and Save stores it once the disk has room again.
+    void fullDiskAtSave_data() { TestDesk::addBackendRows(); }
+    void fullDiskAtSave()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        const QString vid = text(&w, "txtvid");
+        // A file size limit refuses every write past a few bytes, even to root, as a full disk does.
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        click(&w, "CmdSave");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(desk.oper().texts().size(), 1);
+        const QString shown = desk.oper().lastText();
+        QVERIFY2(shown.startsWith(QLatin1String("The photo could not be written to ")), qPrintable(shown));
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 0);
+        QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
+        QVERIFY(!QFile::exists(VisitorEntryDialog::photoPath(vid)));
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Priya Nair"));
+
+        desk.oper().clear();
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Priya Nair'"),
+                            {vid}),
+                 1);
+        QVERIFY(!QImage(VisitorEntryDialog::photoPath(vid)).isNull());
     }
 
     void photo_data()
