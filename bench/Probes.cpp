@@ -47,17 +47,25 @@ QString organisation(Database &db)
     ResultSet rs = db.query(QStringLiteral("Select * from tblCompany"));
     return rs.eof() ? QString() : rs.text(1);
 }
+
+// The report window's statements, timed into the probe.
+ResultSet reportRows(Database &db, const QDate &from, const QDate &to, ReportProbe &r)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ResultSet rows = ReportQueries(db).visitsOfPeriod(from, to);
+    r.statementsMs = double(clock.nsecsElapsed()) / 1e6;
+    r.rows = rows.recordCount();
+    return rows;
+}
 } // namespace
 
 ReportProbe probeVisitorReport(Database &db, const QDate &from, const QDate &to, const QString &path)
 {
     ReportProbe r;
     const QString name = organisation(db);
+    ResultSet rows = reportRows(db, from, to, r);
     QElapsedTimer clock;
-    clock.start();
-    ResultSet rows = ReportQueries(db).visitsOfPeriod(from, to);
-    r.statementsMs = double(clock.nsecsElapsed()) / 1e6;
-    r.rows = rows.recordCount();
     clock.start();
     WorkbookWriter book;
     VisitorReport::build(book, rows, name);
@@ -74,11 +82,8 @@ ReportProbe probeLibxlsxwriter(Database &db, const QDate &from, const QDate &to,
     ReportProbe r;
 #ifdef HAVE_XLSXWRITER
     const QByteArray name = organisation(db).toUtf8();
+    ResultSet rows = reportRows(db, from, to, r);
     QElapsedTimer clock;
-    clock.start();
-    ResultSet rows = ReportQueries(db).visitsOfPeriod(from, to);
-    r.statementsMs = double(clock.nsecsElapsed()) / 1e6;
-    r.rows = rows.recordCount();
     clock.start();
     rows.sort(QStringLiteral("VID"));
     lxw_workbook *book = workbook_new(path.toLocal8Bit().constData());

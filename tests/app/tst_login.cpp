@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using drive::child;
 
@@ -174,16 +172,11 @@ private Q_SLOTS:
         TestDesk desk(QStringLiteral("sqlite"));
         const QByteArray previous = TestDesk::configText("1\r\n");
         writeFile(configPath(desk), previous);
-        // A file system that takes no more than a few bytes of any file, whoever writes.
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 4;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool written = ConfigFile::write(configPath(desk), {"NewSource", "SERVER", "sa", "secret", "Gate"}, 0);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            const FullDisk full(4);
+            written = ConfigFile::write(configPath(desk), {"NewSource", "SERVER", "sa", "secret", "Gate"}, 0);
+        }
         QVERIFY(!written);
         QCOMPARE(readFile(configPath(desk)), previous);
     }

@@ -7,6 +7,21 @@
 #include <QTest>
 #include <memory>
 
+// While it lives, no file of this process grows past a few bytes, even for root: a full disk. Writes
+// past the limit fail (their signal is ignored meanwhile).
+class FullDisk
+{
+public:
+    explicit FullDisk(unsigned long bytes);
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+private:
+    unsigned long m_savedLimit = 0;
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 // A desk for one test case: its own program folder (FRONTGATE_HOME), a fresh database on the
 // chosen backend with the base tables, the settings in AppState pointing at it, and a
 // scripted operator in place of message boxes.

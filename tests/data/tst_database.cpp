@@ -3,9 +3,7 @@
 #include "TestDesk.h"
 
 #include <QtTest>
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 class TestDatabase : public QObject
 {
@@ -268,15 +266,9 @@ private Q_SLOTS:
         QFETCH(bool, inTransaction);
         TestDesk desk(QStringLiteral("sqlite"), true);
         Database &db = desk.db();
-        // A file size limit refuses every write past a few bytes, even to root, as a full disk does.
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
         QString refusal;
         try {
+            const FullDisk full(64);
             std::optional<Transaction> tx;
             if (inTransaction)
                 tx.emplace(db);
@@ -287,8 +279,6 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             refusal = e.description();
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
         QVERIFY2(refusal.startsWith(QLatin1String("The database file could not be written: the disk may be full or the "
                                                   "file read-only. Nothing was stored.\n(")),
                  qPrintable(refusal));

@@ -13,8 +13,6 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace drive;
 using Icon = Operator::Icon;
@@ -580,16 +578,10 @@ private Q_SLOTS:
         showActive(&w);
         typeNewVisit(w);
         const QString vid = text(&w, "txtvid");
-        // A file size limit refuses every write past a few bytes, even to root, as a full disk does.
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        click(&w, "CmdSave");
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            const FullDisk full(64);
+            click(&w, "CmdSave");
+        }
         QCOMPARE(desk.oper().texts().size(), 1);
         const QString shown = desk.oper().lastText();
         QVERIFY2(shown.startsWith(QLatin1String("The photo could not be written to ")), qPrintable(shown));
