@@ -100,8 +100,9 @@ public:
             m_statement = head + QStringLiteral("select %1 from json_array_elements(cast(? as json)) r")
                                      .arg(picks.join(QLatin1Char(',')));
         } else {
-            // Within the 999 parameters an older SQLite allows a statement.
-            m_rowsPerStatement = std::max(1, 999 / m_columns);
+            // A few rows a statement: Qt's SQLite driver looks every parameter's name up in a list as
+            // long as the statement's, so hundreds of parameters cost their square.
+            m_rowsPerStatement = std::max(1, 100 / m_columns);
             m_statement = head + QStringLiteral("values ");
         }
     }
