@@ -13,45 +13,45 @@ namespace VisitGenerator {
 namespace {
 
 const char *const kFirstNames[] = {
-    "Aarav",  "Aditi",   "Ajay",    "Akash",   "Alok",    "Amit",    "Ananya",  "Anil",    "Anita",   "Anjali",
-    "Arjun",  "Arun",    "Asha",    "Bhavna",  "Chetan",  "Deepa",   "Deepak",  "Dev",     "Divya",   "Farhan",
-    "Gaurav", "Geeta",   "Harish",  "Isha",    "Jaya",    "Kabir",   "Kavya",   "Kiran",   "Kunal",   "Lakshmi",
-    "Manoj",  "Meena",   "Mohan",   "Neha",    "Nikhil",  "Nisha",   "Omar",    "Pooja",   "Pradeep", "Priya",
-    "Rahul",  "Raj",     "Rakesh",  "Ravi",    "Rekha",   "Rohit",   "Sachin",  "Sanjay",  "Sara",    "Seema",
-    "Shreya", "Sneha",   "Sunil",   "Suresh",  "Tanvi",   "Tarun",   "Uma",     "Varun",   "Vikram",  "Vinod",
-    "Yash",   "Zoya",    "John",    "Mary",    "Peter",   "Susan",   "David",   "Linda",   "James",   "Emma",
-    "Li",     "Wei",     "Hiro",    "Yuki",    "Ahmed",   "Fatima",  "Carlos",  "Maria",   "Olga",    "Ivan",
+    "Aarav",  "Aditi", "Ajay",   "Akash",  "Alok",   "Amit",   "Ananya", "Anil",   "Anita",   "Anjali",
+    "Arjun",  "Arun",  "Asha",   "Bhavna", "Chetan", "Deepa",  "Deepak", "Dev",    "Divya",   "Farhan",
+    "Gaurav", "Geeta", "Harish", "Isha",   "Jaya",   "Kabir",  "Kavya",  "Kiran",  "Kunal",   "Lakshmi",
+    "Manoj",  "Meena", "Mohan",  "Neha",   "Nikhil", "Nisha",  "Omar",   "Pooja",  "Pradeep", "Priya",
+    "Rahul",  "Raj",   "Rakesh", "Ravi",   "Rekha",  "Rohit",  "Sachin", "Sanjay", "Sara",    "Seema",
+    "Shreya", "Sneha", "Sunil",  "Suresh", "Tanvi",  "Tarun",  "Uma",    "Varun",  "Vikram",  "Vinod",
+    "Yash",   "Zoya",  "John",   "Mary",   "Peter",  "Susan",  "David",  "Linda",  "James",   "Emma",
+    "Li",     "Wei",   "Hiro",   "Yuki",   "Ahmed",  "Fatima", "Carlos", "Maria",  "Olga",    "Ivan",
 };
 const char *const kLastNames[] = {
-    "Agarwal", "Bose",    "Chopra",  "Das",     "Desai",   "Dutta",   "Gandhi",  "Ghosh",   "Gupta",   "Iyer",
-    "Jain",    "Joshi",   "Kapoor",  "Khan",    "Kulkarni", "Kumar",  "Malhotra", "Mehta",  "Menon",   "Mishra",
-    "Nair",    "Naidu",   "Pandey",  "Patel",   "Pillai",  "Rao",     "Reddy",   "Saxena",  "Sen",     "Shah",
-    "Sharma",  "Singh",   "Sinha",   "Thakur",  "Trivedi", "Varma",   "Verma",   "Yadav",   "Smith",   "Brown",
-    "Wilson",  "Taylor",  "Chen",    "Wang",    "Tanaka",  "Sato",    "Hassan",  "Garcia",  "Lopez",   "Petrov",
+    "Agarwal", "Bose",   "Chopra", "Das",    "Desai",    "Dutta", "Gandhi",   "Ghosh",  "Gupta", "Iyer",
+    "Jain",    "Joshi",  "Kapoor", "Khan",   "Kulkarni", "Kumar", "Malhotra", "Mehta",  "Menon", "Mishra",
+    "Nair",    "Naidu",  "Pandey", "Patel",  "Pillai",   "Rao",   "Reddy",    "Saxena", "Sen",   "Shah",
+    "Sharma",  "Singh",  "Sinha",  "Thakur", "Trivedi",  "Varma", "Verma",    "Yadav",  "Smith", "Brown",
+    "Wilson",  "Taylor", "Chen",   "Wang",   "Tanaka",   "Sato",  "Hassan",   "Garcia", "Lopez", "Petrov",
 };
-const char *const kStreets[] = {"MG Road",      "Station Road", "Park Street", "Lake View",   "Hill Road",
-                                "Ring Road",    "Market Lane",  "Rose Avenue", "Temple Road", "Canal Street",
-                                "Church Gate",  "Fort Road",    "Bank Colony", "Sector 21",   "Green Park"};
-const char *const kCities[] = {"Pune",    "Mumbai",  "Delhi", "Chennai", "Bengaluru", "Hyderabad",
-                               "Kolkata", "Nashik",  "Surat", "Jaipur",  "Lucknow",   "Indore"};
-const char *const kCompanies[] = {"Tata Steel",   "Infosys",     "Larsen Engineering", "Apex Logistics",
-                                  "Bluestar",     "Sunrise Foods", "City Couriers",    "Metro Builders",
-                                  "Orbit Systems", "Green Energy", "Prime Security",   "",
-                                  "Vertex Pharma", "Delta Motors", "Omega Textiles",   "Self"};
+const char *const kStreets[] = {"MG Road",     "Station Road", "Park Street", "Lake View",   "Hill Road",
+                                "Ring Road",   "Market Lane",  "Rose Avenue", "Temple Road", "Canal Street",
+                                "Church Gate", "Fort Road",    "Bank Colony", "Sector 21",   "Green Park"};
+const char *const kCities[] = {"Pune",    "Mumbai", "Delhi", "Chennai", "Bengaluru", "Hyderabad",
+                               "Kolkata", "Nashik", "Surat", "Jaipur",  "Lucknow",   "Indore"};
+const char *const kCompanies[] = {"Tata Steel",    "Infosys",       "Larsen Engineering", "Apex Logistics",
+                                  "Bluestar",      "Sunrise Foods", "City Couriers",      "Metro Builders",
+                                  "Orbit Systems", "Green Energy",  "Prime Security",     "",
+                                  "Vertex Pharma", "Delta Motors",  "Omega Textiles",     "Self"};
 const char *const kPurposes[] = {"Official", "Personal", "Interview", "Delivery", "Meeting", "Maintenance"};
 const char *const kFloors[] = {"Ground Floor", "First Floor", "Second Floor", "Third Floor"};
 const char *const kTypes[] = {"Guest", "Vendor", "Contractor", "Interview", "Courier", "Auditor"};
 const char *const kIdTypes[] = {"Driving Licence", "Passport", "Voter ID", "PAN Card", ""};
 const char *const kMaterials[] = {"Laptop", "", "", "Tool Box", "Documents", "", "Samples", ""};
 const char *const kDepartments[][2] = {
-    {"ADM", "Administration"}, {"ACC", "Accounts"},    {"HRD", "Human Resources"}, {"PRD", "Production"},
-    {"PUR", "Purchase"},       {"STR", "Stores"},      {"QAC", "Quality Control"}, {"MNT", "Maintenance"},
-    {"SAL", "Sales"},          {"MKT", "Marketing"},   {"ITS", "IT Services"},     {"LEG", "Legal"},
-    {"SEC", "Security"},       {"RND", "Research"},    {"LOG", "Logistics"},       {"FIN", "Finance"},
-    {"CAN", "Canteen"},        {"SAF", "Safety"},      {"TRN", "Training"},        {"EXP", "Exports"},
+    {"ADM", "Administration"}, {"ACC", "Accounts"},  {"HRD", "Human Resources"}, {"PRD", "Production"},
+    {"PUR", "Purchase"},       {"STR", "Stores"},    {"QAC", "Quality Control"}, {"MNT", "Maintenance"},
+    {"SAL", "Sales"},          {"MKT", "Marketing"}, {"ITS", "IT Services"},     {"LEG", "Legal"},
+    {"SEC", "Security"},       {"RND", "Research"},  {"LOG", "Logistics"},       {"FIN", "Finance"},
+    {"CAN", "Canteen"},        {"SAF", "Safety"},    {"TRN", "Training"},        {"EXP", "Exports"},
 };
 
-template <typename T, std::size_t N>
+template<typename T, std::size_t N>
 constexpr std::size_t count(const T (&)[N])
 {
     return N;
@@ -97,8 +97,9 @@ public:
         const QString head = QStringLiteral("insert into %1 (%2) ").arg(table, names.join(QLatin1Char(',')));
         if (m_server) {
             m_rowsPerStatement = 2000;
-            m_statement = head + QStringLiteral("select %1 from json_array_elements(cast(? as json)) r")
-                                     .arg(picks.join(QLatin1Char(',')));
+            m_statement = head
+                          + QStringLiteral("select %1 from json_array_elements(cast(? as json)) r")
+                                .arg(picks.join(QLatin1Char(',')));
         } else {
             // A few rows a statement: Qt's SQLite driver looks every parameter's name up in a list as
             // long as the statement's, so hundreds of parameters cost their square.
@@ -115,8 +116,9 @@ public:
                 case QMetaType::Int: values.append(v.toInt()); break;
                 case QMetaType::QDate: values.append(v.toDate().toString(Qt::ISODate)); break;
                 case QMetaType::QDateTime:
-                    values.append(v.isNull() ? QJsonValue()
-                                             : QJsonValue(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+                    values.append(v.isNull()
+                                      ? QJsonValue()
+                                      : QJsonValue(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
                     break;
                 default: values.append(v.toString()); break;
                 }
@@ -136,8 +138,8 @@ public:
             m_db.execute(m_statement, {QString::fromUtf8(QJsonDocument(m_rows).toJson(QJsonDocument::Compact))});
             m_rows = QJsonArray();
         } else {
-            const QString one =
-                QLatin1Char('(') + QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+            const QString one = QLatin1Char('(') + QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(','))
+                                + QLatin1Char(')');
             m_db.execute(m_statement + QStringList(m_pending, one).join(QLatin1Char(',')), m_values);
             m_values.clear();
         }
@@ -190,9 +192,9 @@ Summary fill(Database &db, const Options &o)
             employees << Employee{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)};
         BulkInsert insert(db, QStringLiteral("tblemployee"),
                           {QStringLiteral("Active"), QStringLiteral("Paycode"), QStringLiteral("EmpName"),
-                           QStringLiteral("CompanyCode"), QStringLiteral("Departmentcode"), QStringLiteral("Designation"),
-                           QStringLiteral("Floor"), QStringLiteral("Telephone"), QStringLiteral("Extno"),
-                           QStringLiteral("E_mail")});
+                           QStringLiteral("CompanyCode"), QStringLiteral("Departmentcode"),
+                           QStringLiteral("Designation"), QStringLiteral("Floor"), QStringLiteral("Telephone"),
+                           QStringLiteral("Extno"), QStringLiteral("E_mail")});
         for (int e = 5; e <= 300; ++e) {
             const Employee emp{QStringLiteral("E%1").arg(e, 3, 10, QLatin1Char('0')),
                                QStringLiteral("%1 %2").arg(QLatin1String(kFirstNames[pick(count(kFirstNames))]),
@@ -222,10 +224,10 @@ Summary fill(Database &db, const Options &o)
         if (v % 3 == 0)
             person.name.insert(person.name.indexOf(QLatin1Char(' ')) + 1,
                                QStringLiteral("%1. ").arg(QChar(u'A' + between(0, 25))));
-        person.address = QStringLiteral("%1, %2, %3")
-                             .arg(between(1, 400))
-                             .arg(QLatin1String(kStreets[pick(count(kStreets))]),
-                                  QLatin1String(kCities[pick(count(kCities))]));
+        person.address =
+            QStringLiteral("%1, %2, %3")
+                .arg(between(1, 400))
+                .arg(QLatin1String(kStreets[pick(count(kStreets))]), QLatin1String(kCities[pick(count(kCities))]));
         // Mobile numbers begin with 6, 7, 8 or 9; the counter in the last digits keeps each visitor's own.
         person.phone = QStringLiteral("%1%2%3")
                            .arg(between(6, 9))
@@ -247,12 +249,13 @@ Summary fill(Database &db, const Options &o)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     QList<QPair<QString, QString>> stored; // vid, name: the watch list's candidates
     const int watchEvery = std::max(1, o.visits / std::max(1, o.watchListed));
-    BulkInsert insert(db, QStringLiteral("tblvisitormaster"),
-                      QStringLiteral("vid,ddate::date,cvid::integer,company,Dept,paycode,empcode,vname,vaddress,phoneno,"
-                                     "extno,floor,intime::timestamp,outtime::timestamp,purpose,remarks,path,CompanyName,"
-                                     "MaterialDeclared,VisitorType,AccessCarNo,ExpiryDate::timestamp,EmployeeName,IDType,"
-                                     "IDNO")
-                          .split(QLatin1Char(',')));
+    BulkInsert insert(
+        db, QStringLiteral("tblvisitormaster"),
+        QStringLiteral("vid,ddate::date,cvid::integer,company,Dept,paycode,empcode,vname,vaddress,phoneno,"
+                       "extno,floor,intime::timestamp,outtime::timestamp,purpose,remarks,path,CompanyName,"
+                       "MaterialDeclared,VisitorType,AccessCarNo,ExpiryDate::timestamp,EmployeeName,IDType,"
+                       "IDNO")
+            .split(QLatin1Char(',')));
     const QDate firstDay = o.lastDay.addDays(1 - o.days);
     int done = 0;
     db.beginTransaction();

@@ -3,12 +3,13 @@
 // a copy without the look-up indexes; then the visitor report against libxlsxwriter, the start-up
 // and the memory of a desk. Prints one Markdown section per dialect.
 #include "AppState.h"
+#include "CompanyQueries.h"
+#include "ConfigFile.h"
 #include "DefaulterMasterQueries.h"
 #include "DefaulterQueries.h"
 #include "DepartmentQueries.h"
 #include "DeskQueries.h"
 #include "EmployeeQueries.h"
-#include "CompanyQueries.h"
 #include "InsideQueries.h"
 #include "Probes.h"
 #include "Schema.h"
@@ -80,7 +81,8 @@ Keys readKeys(Database &db)
                                                 "order by 2 desc, 1 desc"),
                                  {}, 1);
     k.busiestDay = busiest.date(QStringLiteral("ddate"));
-    k.lastDay = db.query(QStringLiteral("select max(ddate) as ddate from tblvisitormaster")).date(QStringLiteral("ddate"));
+    k.lastDay =
+        db.query(QStringLiteral("select max(ddate) as ddate from tblvisitormaster")).date(QStringLiteral("ddate"));
     for (ResultSet rs = db.query(QStringLiteral("select vid from tblvisitormaster where ddate = ?"), {k.lastDay});
          !rs.eof(); rs.moveNext())
         k.todaysVids << rs.text(0);
@@ -104,7 +106,7 @@ QList<Case> cases(const Keys &k)
     // One visitor in five named at the Save check is on the watch list.
     auto checkedName = [&k, name](int i) {
         return i % 5 == 0 && !k.watchListedNames.isEmpty() ? k.watchListedNames.at(i % k.watchListedNames.size())
-                                                            : name(i);
+                                                           : name(i);
     };
     const QDate saveDay = k.lastDay;
     return {
@@ -171,8 +173,10 @@ QList<Case> cases(const Keys &k)
          }},
         {QStringLiteral("Department master grid"), 0, 0,
          [](Database &db, int) { DepartmentQueries(db).list(false, QString()); }},
-        {QStringLiteral("Employee master grid"), 0, 0, [](Database &db, int) { EmployeeQueries(db).list(true, QString()); }},
-        {QStringLiteral("Company master grid"), 0, 0, [](Database &db, int) { CompanyQueries(db).list(false, QString()); }},
+        {QStringLiteral("Employee master grid"), 0, 0,
+         [](Database &db, int) { EmployeeQueries(db).list(true, QString()); }},
+        {QStringLiteral("Company master grid"), 0, 0,
+         [](Database &db, int) { CompanyQueries(db).list(false, QString()); }},
         {QStringLiteral("Visitor type list"), 0, 0, [](Database &db, int) { VisitorTypeQueries(db).all(); }},
         {QStringLiteral("User master grid"), 0, 0, [](Database &db, int) { UserQueries(db).list(QString()); }},
         {QStringLiteral("Defaulter master grid, whole watch list"), 0, 0,
@@ -282,24 +286,24 @@ double prepareDatabase(const Settings &s)
 // The same tables without the look-up indexes (keys kept): where the naive statements run.
 std::unique_ptr<Database> openNaiveCopy(const Settings &s, Database &desk)
 {
-    const QStringList tables{QStringLiteral("tblvisitormaster"), QStringLiteral("visitortemp"),
-                             QStringLiteral("visitorimg"),       QStringLiteral("tblDefaulterMaster"),
-                             QStringLiteral("tblemployee"),      QStringLiteral("tbldepartment"),
-                             QStringLiteral("tblCompany"),       QStringLiteral("tblVisitorType"),
-                             QStringLiteral("tblUser")};
+    const QStringList tables{
+        QStringLiteral("tblvisitormaster"),   QStringLiteral("visitortemp"),    QStringLiteral("visitorimg"),
+        QStringLiteral("tblDefaulterMaster"), QStringLiteral("tblemployee"),    QStringLiteral("tbldepartment"),
+        QStringLiteral("tblCompany"),         QStringLiteral("tblVisitorType"), QStringLiteral("tblUser")};
     if (s.dialect == QLatin1String("postgres")) {
         desk.execute(QStringLiteral("drop schema if exists naive cascade"));
         desk.execute(QStringLiteral("create schema naive"));
         for (const QString &t : tables)
-            desk.execute(QStringLiteral("create table naive.%1 (like public.%1 including defaults including constraints)")
-                             .arg(t));
+            desk.execute(
+                QStringLiteral("create table naive.%1 (like public.%1 including defaults including constraints)")
+                    .arg(t));
         for (const QString &t : tables)
             desk.execute(QStringLiteral("insert into naive.%1 select * from public.%1").arg(t));
         // The keys of the schema, without which no desk has ever run.
-        for (const char *key : {"tblvisitormaster add primary key (vid)", "tblemployee add primary key (Paycode)",
-                                "tbldepartment add primary key (departmentcode)",
-                                "tblCompany add primary key (CompanyCode)", "tblUser add primary key (User_R)",
-                                "tblDefaulterMaster add unique (vid)"})
+        for (const char *key :
+             {"tblvisitormaster add primary key (vid)", "tblemployee add primary key (Paycode)",
+              "tbldepartment add primary key (departmentcode)", "tblCompany add primary key (CompanyCode)",
+              "tblUser add primary key (User_R)", "tblDefaulterMaster add unique (vid)"})
             desk.execute(QStringLiteral("alter table naive.") + QLatin1String(key));
         desk.execute(QStringLiteral("vacuum analyze"));
         // The server writes the copy out in the background for a while: let it finish before timing.
@@ -323,7 +327,8 @@ QString childProgram()
     return QCoreApplication::applicationFilePath();
 }
 
-QStringList runChild(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+QStringList runChild(const QStringList &arguments,
+                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess child;
     child.setProcessEnvironment(env);
@@ -338,19 +343,18 @@ void writeConfig(const Settings &s)
 {
     const bool server = s.dialect == QLatin1String("postgres");
     const ConnectionTarget t = server ? serverTarget() : ConnectionTarget{};
-    QFile file(QDir(s.home).filePath(QStringLiteral("Config.ini")));
-    if (!file.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("cannot write %1").arg(file.fileName()));
-    const QString lines = t.dsn + QStringLiteral("\r\n\r\n") + t.userId + QStringLiteral("\r\n") + t.password
-                          + QStringLiteral("\r\n")
-                          + (server ? t.dataBaseName : QStringLiteral("FrontgateBench")) + QStringLiteral("\r\n0\r\n");
-    file.write(lines.toLatin1());
+    const QString path = QDir(s.home).filePath(QStringLiteral("Config.ini"));
+    if (!ConfigFile::write(
+            path, {t.dsn, QString(), t.userId, t.password, server ? t.dataBaseName : QStringLiteral("FrontgateBench")},
+            0))
+        throw DbError(QStringLiteral("cannot write %1").arg(path));
 }
 
 int runDialect(const Settings &s)
 {
     const bool server = s.dialect == QLatin1String("postgres");
-    const QString title = server ? QStringLiteral("PostgreSQL over ODBC (loopback)") : QStringLiteral("Embedded SQLite");
+    const QString title =
+        server ? QStringLiteral("PostgreSQL over ODBC (loopback)") : QStringLiteral("Embedded SQLite");
     say(QStringLiteral("%1: preparing %2 visits").arg(title).arg(s.visits));
     const double seeded = prepareDatabase(s);
     auto setup = openDesk(s, false);
@@ -370,8 +374,7 @@ int runDialect(const Settings &s)
     if (seeded >= 0)
         out << ", generated and stored in " << QString::number(seeded, 'f', 1) << " s";
     out << "; busiest day " << keys.busiestDay.toString(Qt::ISODate) << ". Times in milliseconds; the naive column is "
-        << "the same statement on a copy of the tables without the look-up indexes (" << s.naiveRuns
-        << " runs).\n\n";
+        << "the same statement on a copy of the tables without the look-up indexes (" << s.naiveRuns << " runs).\n\n";
     out << "| Statement | Runs | p50 | p95 | p99 | Naive p50 | Naive p95 | p95 ratio | Target p95 | Met |\n";
     out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n";
     out.flush();
@@ -391,54 +394,55 @@ int runDialect(const Settings &s)
         out << "| " << c.name << " | " << t.ms.size() << " | " << ms(t.percentile(50)) << " | " << ms(t.percentile(95))
             << " | " << ms(t.percentile(99)) << " | " << (!n.ms.isEmpty() ? ms(n.percentile(50)) : QStringLiteral("—"))
             << " | " << (!n.ms.isEmpty() ? ms(n.percentile(95)) : QStringLiteral("—")) << " | "
-            << (!n.ms.isEmpty() ? QStringLiteral("%1×").arg(n.percentile(95) / std::max(t.percentile(95), 1e-6), 0, 'f', 1)
-                        : QStringLiteral("—"))
+            << (!n.ms.isEmpty()
+                    ? QStringLiteral("%1×").arg(n.percentile(95) / std::max(t.percentile(95), 1e-6), 0, 'f', 1)
+                    : QStringLiteral("—"))
             << " | " << (target > 0 ? QStringLiteral("< ") + ms(target) : QStringLiteral("—")) << " | "
             << (target > 0 ? (met ? QStringLiteral("yes") : QStringLiteral("**no**")) : QStringLiteral("—")) << " |\n";
         out.flush();
     }
     naive.reset();
 
-    if (!s.parts.contains(QLatin1String("report")))
-        return missed;
-    // The visitor report: the window's statements, then the workbook, each in a process of its own so
-    // that the peak memory is the report's.
-    out << "\n### Visitor report\n\n";
-    out << "| Visits | Report statements | Report.xls written | Peak memory | libxlsxwriter .xlsx written | Peak "
-           "memory | Time vs libxlsxwriter | Target (≤ ½ time, less memory) |\n";
-    out << "|---:|---:|---:|---:|---:|---:|---:|:---:|\n";
-    const int perDay = std::max(1, visits / 3650);
-    for (const int wanted : {30000, 100000}) {
-        const int days = (wanted + perDay - 1) / perDay;
-        const QStringList period{QStringLiteral("--dialect"), s.dialect, QStringLiteral("--home"), s.home,
-                                 QStringLiteral("--from"),
-                                 keys.lastDay.addDays(-days).toString(Qt::ISODate), QStringLiteral("--to"),
-                                 keys.lastDay.addDays(-1).toString(Qt::ISODate)};
-        say(QStringLiteral("  report of about %1 visits").arg(wanted));
-        const QStringList ours = runChild(QStringList{QStringLiteral("--probe-report")} + period);
-        const QStringList theirs = runChild(QStringList{QStringLiteral("--probe-xlsx")} + period);
-        const bool xlsx = theirs.size() == 4 && theirs.at(0) != QLatin1String("none");
-        const double ourWrite = ours.at(2).toDouble();
-        const double ourPeak = ours.at(3).toDouble();
-        QString vs = QStringLiteral("—"), met = QStringLiteral("—"), theirWrite = QStringLiteral("not installed"),
-                theirPeak = QStringLiteral("—");
-        if (xlsx) {
-            const double w = theirs.at(2).toDouble();
-            const double p = theirs.at(3).toDouble();
-            theirWrite = ms(w) + QStringLiteral(" ms");
-            theirPeak = QString::number(p, 'f', 0) + QStringLiteral(" MB");
-            vs = QString::number(ourWrite / w * 100.0, 'f', 0) + QStringLiteral(" %");
-            // The target is set for the report of 30,000 visits; the larger one is shown beside it.
-            const bool ok = ourWrite <= w / 2 && ourPeak < p;
-            if (wanted == 30000) {
-                met = ok ? QStringLiteral("yes") : QStringLiteral("**no**");
-                missed += ok ? 0 : 1;
+    if (s.parts.contains(QLatin1String("report"))) {
+        // The visitor report: the window's statements, then the workbook, each in a process of its own so
+        // that the peak memory is the report's.
+        out << "\n### Visitor report\n\n";
+        out << "| Visits | Report statements | Report.xls written | Peak memory | libxlsxwriter .xlsx written | Peak "
+               "memory | Time vs libxlsxwriter | Target (≤ ½ time, less memory) |\n";
+        out << "|---:|---:|---:|---:|---:|---:|---:|:---:|\n";
+        const int perDay = std::max(1, visits / 3650);
+        for (const int wanted : {30000, 100000}) {
+            const int days = (wanted + perDay - 1) / perDay;
+            const QStringList period{QStringLiteral("--dialect"), s.dialect,
+                                     QStringLiteral("--home"),    s.home,
+                                     QStringLiteral("--from"),    keys.lastDay.addDays(-days).toString(Qt::ISODate),
+                                     QStringLiteral("--to"),      keys.lastDay.addDays(-1).toString(Qt::ISODate)};
+            say(QStringLiteral("  report of about %1 visits").arg(wanted));
+            const QStringList ours = runChild(QStringList{QStringLiteral("--probe-report")} + period);
+            const QStringList theirs = runChild(QStringList{QStringLiteral("--probe-xlsx")} + period);
+            const bool xlsx = theirs.size() == 4 && theirs.at(0) != QLatin1String("none");
+            const double ourWrite = ours.at(2).toDouble();
+            const double ourPeak = ours.at(3).toDouble();
+            QString vs = QStringLiteral("—"), met = QStringLiteral("—"), theirWrite = QStringLiteral("not installed"),
+                    theirPeak = QStringLiteral("—");
+            if (xlsx) {
+                const double w = theirs.at(2).toDouble();
+                const double p = theirs.at(3).toDouble();
+                theirWrite = ms(w) + QStringLiteral(" ms");
+                theirPeak = QString::number(p, 'f', 0) + QStringLiteral(" MB");
+                vs = QString::number(ourWrite / w * 100.0, 'f', 0) + QStringLiteral(" %");
+                // The target is set for the report of 30,000 visits; the larger one is shown beside it.
+                const bool ok = ourWrite <= w / 2 && ourPeak < p;
+                if (wanted == 30000) {
+                    met = ok ? QStringLiteral("yes") : QStringLiteral("**no**");
+                    missed += ok ? 0 : 1;
+                }
             }
+            out << "| " << ours.at(0) << " | " << ms(ours.at(1).toDouble()) << " ms | " << ms(ourWrite) << " ms | "
+                << QString::number(ourPeak, 'f', 0) << " MB | " << theirWrite << " | " << theirPeak << " | " << vs
+                << " | " << met << " |\n";
+            out.flush();
         }
-        out << "| " << ours.at(0) << " | " << ms(ours.at(1).toDouble()) << " ms | " << ms(ourWrite) << " ms | "
-            << QString::number(ourPeak, 'f', 0) << " MB | " << theirWrite << " | " << theirPeak << " | " << vs << " | "
-            << met << " |\n";
-        out.flush();
     }
 
     if (!s.parts.contains(QLatin1String("startup")))
@@ -467,9 +471,9 @@ int runDialect(const Settings &s)
             startup.ms << took;
     }
     env.remove(QStringLiteral("FRONTGATE_STARTUP_PROBE"));
-    const QStringList memory = runChild({QStringLiteral("--probe-memory"), QStringLiteral("--dialect"), s.dialect,
-                                         QStringLiteral("--home"), s.home},
-                                        env);
+    const QStringList memory = runChild(
+        {QStringLiteral("--probe-memory"), QStringLiteral("--dialect"), s.dialect, QStringLiteral("--home"), s.home},
+        env);
     const bool startOk = startup.percentile(50) < 300;
     const bool memoryOk = memory.at(1).toDouble() < 150;
     if (!server)
@@ -478,11 +482,17 @@ int runDialect(const Settings &s)
     out << "| Measure | Value | Target | Met |\n|---|---:|---:|:---:|\n";
     out << "| Process start to login window shown (median of " << startup.ms.size() << ") | "
         << ms(startup.percentile(50)) << " ms | " << (server ? QStringLiteral("—") : QStringLiteral("< 300 ms"))
-        << " | " << (server ? QStringLiteral("—") : startOk ? QStringLiteral("yes") : QStringLiteral("**no**"))
+        << " | "
+        << (server    ? QStringLiteral("—")
+            : startOk ? QStringLiteral("yes")
+                      : QStringLiteral("**no**"))
         << " |\n";
     out << "| Resident memory, main window and entry window open, look-up list of " << memory.at(0) << " rows | "
         << memory.at(1) << " MB | " << (server ? QStringLiteral("—") : QStringLiteral("< 150 MB")) << " | "
-        << (server ? QStringLiteral("—") : memoryOk ? QStringLiteral("yes") : QStringLiteral("**no**")) << " |\n\n";
+        << (server     ? QStringLiteral("—")
+            : memoryOk ? QStringLiteral("yes")
+                       : QStringLiteral("**no**"))
+        << " |\n\n";
     out.flush();
     return missed;
 }
@@ -510,16 +520,19 @@ int main(int argc, char *argv[])
                                        QStringLiteral("n"), QStringLiteral("30"));
     const QCommandLineOption reuse(QStringLiteral("reuse"),
                                    QStringLiteral("Keep a database that already holds the visits."));
-    const QCommandLineOption parts(QStringLiteral("parts"), QStringLiteral("What to measure, of statements,report,startup."),
+    const QCommandLineOption parts(QStringLiteral("parts"),
+                                   QStringLiteral("What to measure, of statements,report,startup."),
                                    QStringLiteral("list"), QStringLiteral("statements,report,startup"));
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Time only the statements named so."),
                                   QStringLiteral("text"));
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Report period start."), QStringLiteral("date"));
+    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Report period start."),
+                                  QStringLiteral("date"));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Report period end."), QStringLiteral("date"));
     const QCommandLineOption probeReport(QStringLiteral("probe-report"), QStringLiteral("(internal)"));
     const QCommandLineOption probeXlsx(QStringLiteral("probe-xlsx"), QStringLiteral("(internal)"));
     const QCommandLineOption probeMemory(QStringLiteral("probe-memory"), QStringLiteral("(internal)"));
-    parser.addOptions({dialect, home, visits, runs, naiveRuns, reuse, parts, only, from, to, probeReport, probeXlsx, probeMemory});
+    parser.addOptions(
+        {dialect, home, visits, runs, naiveRuns, reuse, parts, only, from, to, probeReport, probeXlsx, probeMemory});
     parser.process(app);
 
     Settings s;
@@ -548,7 +561,8 @@ int main(int argc, char *argv[])
         }
         if (parser.isSet(probeMemory)) {
             qputenv("FRONTGATE_HOME", s.home.toLocal8Bit());
-            out << probeDeskMemory(s.dialect == QLatin1String("postgres") ? serverTarget() : ConnectionTarget{}) << Qt::endl;
+            out << probeDeskMemory(s.dialect == QLatin1String("postgres") ? serverTarget() : ConnectionTarget{})
+                << Qt::endl;
             return 0;
         }
         return runDialect(s) == 0 ? 0 : 3;

@@ -29,8 +29,8 @@ private slots:
         // from 1 without a gap.
         QMap<QDate, QList<int>> counters;
         QSet<QString> ids;
-        for (ResultSet rs = desk.db().query(QStringLiteral("select vid, ddate, cvid from tblvisitormaster"));
-             !rs.eof(); rs.moveNext()) {
+        for (ResultSet rs = desk.db().query(QStringLiteral("select vid, ddate, cvid from tblvisitormaster")); !rs.eof();
+             rs.moveNext()) {
             const QDate day = rs.date(QStringLiteral("ddate"));
             const int counter = rs.value(QStringLiteral("cvid")).toInt();
             QCOMPARE(rs.text(QStringLiteral("vid")), VisitGenerator::visitId(day, counter));
@@ -58,10 +58,10 @@ private slots:
                  0);
 
         // A visitor who came back is offered by the entry window's look-up with address and number.
-        ResultSet returning = desk.db().query(
-            QStringLiteral("select vname, vaddress, phoneno, count(*) as visits from tblvisitormaster "
-                           "group by vname, vaddress, phoneno having count(*) > 2"),
-            {}, 1);
+        ResultSet returning =
+            desk.db().query(QStringLiteral("select vname, vaddress, phoneno, count(*) as visits from tblvisitormaster "
+                                           "group by vname, vaddress, phoneno having count(*) > 2"),
+                            {}, 1);
         QVERIFY(!returning.eof());
         const QString name = returning.text(QStringLiteral("vname"));
         bool offered = false;
