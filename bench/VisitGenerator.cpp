@@ -2,6 +2,8 @@
 
 #include "Database.h"
 #include "Schema.h"
+#include "VisitId.h"
+#include "VisitPhotos.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -159,11 +161,6 @@ private:
 
 } // namespace
 
-QString visitId(const QDate &day, int counter)
-{
-    return QStringLiteral("V") + day.toString(QStringLiteral("ddMMyy")) + QString::number(counter);
-}
-
 Summary fill(Database &db, const Options &o)
 {
     std::mt19937 random(o.seed);
@@ -275,7 +272,7 @@ Summary fill(Database &db, const Options &o)
                 QDateTime out;
                 if (day != o.lastDay)
                     out = std::min(in.addSecs(between(20, 300) * 60), QDateTime(day, QTime(23, 59)));
-                const QString vid = visitId(day, c);
+                const QString vid = VisitId(day, c).text();
                 insert.add({vid,
                             day,
                             c,
@@ -292,7 +289,7 @@ Summary fill(Database &db, const Options &o)
                             out.isValid() ? QVariant(out) : QVariant(QMetaType(QMetaType::QDateTime)),
                             QString::fromLatin1(kPurposes[pick(count(kPurposes))]),
                             QString(),
-                            QStringLiteral("s:\\VisitorsImage\\") + vid,
+                            VisitPhotos::storedPath(vid),
                             who.company,
                             QString::fromLatin1(kMaterials[pick(count(kMaterials))]),
                             QString::fromLatin1(kTypes[pick(count(kTypes))]),

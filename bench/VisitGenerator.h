@@ -38,7 +38,4 @@ struct Summary
 // indexes dropped during the load and built again at the end. Throws DbError.
 Summary fill(Database &db, const Options &options);
 
-// The visitor ID of a day's counter, as the entry window makes it.
-QString visitId(const QDate &day, int counter);
-
 } // namespace VisitGenerator

@@ -16,6 +16,7 @@
 #include "Timing.h"
 #include "UserQueries.h"
 #include "VisitGenerator.h"
+#include "VisitId.h"
 #include "VisitQueries.h"
 #include "VisitorSearchQueries.h"
 #include "VisitorTypeQueries.h"
@@ -137,7 +138,7 @@ QList<Case> cases(const Keys &k)
              VisitRow v;
              v.date = saveDay;
              v.counter = highest.value_or(0) + 1;
-             v.vid = VisitGenerator::visitId(saveDay, v.counter);
+             v.vid = VisitId(saveDay, v.counter).text();
              v.name = checkedName(i + 1);
              v.address = QStringLiteral("12, MG Road, Pune");
              v.phone = QStringLiteral("9800000000");
@@ -164,8 +165,7 @@ QList<Case> cases(const Keys &k)
              VisitQueries visits(db);
              const QString vid = k.todaysVids.at(i % k.todaysVids.size());
              visits.visit(vid);
-             if (!visits.isOnWatchList(vid))
-                 visits.setOutTime(vid, QDateTime(k.lastDay, QTime(18, 0)));
+             visits.recordOutTime(vid, QDateTime(k.lastDay, QTime(18, 0)));
          }},
         {QStringLiteral("Defaulter viewer, open"), 0, 0,
          [&k](Database &db, int i) {

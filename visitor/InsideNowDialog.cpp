@@ -5,7 +5,7 @@
 #include "ProgramFolder.h"
 #include "RollCall.h"
 #include "VisitEvents.h"
-#include "VisitorEntryDialog.h"
+#include "VisitPhotos.h"
 #include "WidgetHelpers.h"
 
 #include <QAbstractTableModel>
@@ -467,7 +467,7 @@ void InsideNowDialog::showSelected()
         lblSelected->clear();
         return;
     }
-    const QImage photo(VisitorEntryDialog::photoPath(v->vid));
+    const QImage photo(VisitPhotos::localPath(v->vid));
     if (photo.isNull())
         imgPhoto->setText(QStringLiteral("No photo"));
     else
@@ -584,7 +584,7 @@ RollCall InsideNowDialog::rollCall() const
         e.validUntil = v.validUntil;
         e.overstay = r.overstay;
         // A thumbnail is all a page needs, and keeps the PDF small.
-        const QImage photo(VisitorEntryDialog::photoPath(v.vid));
+        const QImage photo(VisitPhotos::localPath(v.vid));
         if (!photo.isNull())
             e.photo = photo.scaled(240, 320, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         (r.pastDay ? call.notCheckedOut : call.inside) << e;

@@ -1,6 +1,7 @@
 #include "InsideQueries.h"
 
 #include "Database.h"
+#include "DefaulterQueries.h"
 
 QList<InsideVisit> InsideQueries::visits(const QString &conditionAndOrder, const QVariantList &values, int maxRows)
 {
@@ -90,7 +91,7 @@ InsideQueries::CheckOutResult InsideQueries::checkOut(const QString &vid, const 
         return {CheckOut::AlreadyOut, inTime};
     if (inTime.isValid() && outTime < inTime)
         return {CheckOut::BeforeIn, inTime};
-    if (!m_db.query(QStringLiteral("select Vid from tbldefaultermaster where vid = ?"), {vid}).eof())
+    if (DefaulterQueries(m_db).isListed(vid))
         return {CheckOut::OnWatchList, inTime};
     if (m_db.execute(QStringLiteral("update tblvisitormaster set outtime = ? where vid = ? and outtime is null"),
                      {outTime, vid})

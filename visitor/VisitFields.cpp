@@ -3,14 +3,11 @@
 #include "ResultSet.h"
 #include "WidgetHelpers.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTabWidget>
 
 namespace VisitFields {
@@ -57,23 +54,6 @@ TypedTime readTime(const QLineEdit *box)
             typed.time = t;
     }
     return typed;
-}
-
-bool writePhoto(const QImage &photo, const QString &path)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    if (!buffer.open(QIODevice::WriteOnly) || !photo.save(&buffer, "JPG"))
-        return false;
-    // QImage::save to a file does not notice a write that the disk refuses at the end.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(jpeg) != jpeg.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 void copyText(QLineEdit *box, const QVariant &value)

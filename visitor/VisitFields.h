@@ -9,7 +9,6 @@ class QComboBox;
 class QGroupBox;
 class QTabWidget;
 class ResultSet;
-class QImage;
 class QLineEdit;
 class QWidget;
 
@@ -37,9 +36,6 @@ TypedTime readTime(const QLineEdit *box);
 // the control as it was.
 void copyText(QLineEdit *box, const QVariant &value);
 
-// Writes a visitor's photo as a JPEG file whole or not at all: a full disk leaves no cut-off picture
-// behind and answers false, as a path that cannot be written does.
-bool writePhoto(const QImage &photo, const QString &path);
 void selectText(QComboBox *list, const QVariant &value);
 
 // The single tab of a visit window, captioned later with the organisation's name: its page.

@@ -1,6 +1,7 @@
 #include "VisitQueries.h"
 
 #include "Database.h"
+#include "DefaulterQueries.h"
 
 std::optional<int> VisitQueries::highestCounter(const QDate &date)
 {
@@ -102,7 +103,8 @@ void VisitQueries::storeNewVisit(const VisitRow &v, const PassRow &pass, const s
     tx.commit();
 }
 
-void VisitQueries::updateVisit(const VisitRow &v, const std::optional<PassRow> &pass)
+void VisitQueries::updateVisit(const VisitRow &v, const std::optional<PassRow> &pass,
+                               const std::function<void()> &whileHeld)
 {
     Transaction tx(m_db);
     const QVariant outTime = v.outTime.isValid() ? QVariant(v.outTime) : QVariant(QMetaType(QMetaType::QDateTime));
@@ -123,17 +125,19 @@ void VisitQueries::updateVisit(const VisitRow &v, const std::optional<PassRow> &
         m_db.emptyTable(QStringLiteral("visitortemp"));
         replacePassRow(*pass);
     }
+    if (whileHeld)
+        whileHeld();
     tx.commit();
 }
 
-bool VisitQueries::isOnWatchList(const QString &vid)
+VisitQueries::OutTime VisitQueries::recordOutTime(const QString &vid, const QDateTime &outTime)
 {
-    return !m_db.query(QStringLiteral("select Vid from tbldefaultermaster where vid=?"), {vid}).eof();
-}
-
-void VisitQueries::setOutTime(const QString &vid, const QDateTime &outTime)
-{
+    Transaction tx(m_db);
+    if (DefaulterQueries(m_db).isListed(vid))
+        return OutTime::OnWatchList;
     m_db.execute(QStringLiteral("update tblvisitormaster set outtime =  ?   where vid=?"), {outTime, vid});
+    tx.commit();
+    return OutTime::Stored;
 }
 
 void VisitQueries::writePass(const PassRow &pass, const QByteArray &photo)

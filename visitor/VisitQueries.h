@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultSet.h"
+#include "VisitPhotos.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,7 +37,7 @@ struct VisitRow
     QString idNo;
 
     // Where the shared image folder keeps the visitor's photo, as the visit row records it.
-    QString path() const { return QStringLiteral("s:\\VisitorsImage\\") + vid; }
+    QString path() const { return VisitPhotos::storedPath(vid); }
 };
 
 // The row of visitortemp that the visitor pass shows.
@@ -104,12 +105,15 @@ public:
     // before they are committed, while no other desk can store the same ID; what it throws undoes both.
     void storeNewVisit(const VisitRow &visit, const PassRow &pass, const std::function<void()> &whileHeld = {});
     // Updates a stored visit (never its ID, date or counter), and its pass row when given, all or
-    // nothing. Without a department code the visit keeps its department and employee code.
-    void updateVisit(const VisitRow &visit, const std::optional<PassRow> &pass);
+    // nothing. Without a department code the visit keeps its department and employee code. whileHeld
+    // runs before the commit; what it throws undoes the update.
+    void updateVisit(const VisitRow &visit, const std::optional<PassRow> &pass,
+                     const std::function<void()> &whileHeld = {});
 
-    // Whether the visit is on the watch list, whatever its flag.
-    bool isOnWatchList(const QString &vid);
-    void setOutTime(const QString &vid, const QDateTime &outTime);
+    enum class OutTime { Stored, OnWatchList };
+    // Records (or replaces) the out time of a visit, never of one on the watch list; the check and
+    // the update are one transaction, since another desk may list the visit meanwhile.
+    OutTime recordOutTime(const QString &vid, const QDateTime &outTime);
 
     // Replaces the pass of the visitor pass: its row and its photo, both or neither.
     void writePass(const PassRow &pass, const QByteArray &photo);

@@ -10,6 +10,9 @@
 #include "ReportEngine.h"
 #include "VisitEvents.h"
 #include "VisitFields.h"
+#include "VisitId.h"
+#include "VisitPhotos.h"
+#include "VisitStore.h"
 #include "VisitorSearchDialog.h"
 #include "WidgetHelpers.h"
 
@@ -17,7 +20,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,7 +46,6 @@ const QString kNoPhotoLoad =
     QStringLiteral(" You Have Not Captured Any Picture. Record can not save or Edit without Photo");
 const QString kIdTaken = QStringLiteral("This ID was taken by another desk; the visit is saved as %1.");
 const QString kPhotoNotWritten = QStringLiteral("The photo could not be written to %1.");
-constexpr int kStoreAttempts = 5;
 constexpr int kMaterialColumn = 100;
 const QString kMaterialTooLong =
     QStringLiteral("Material Declare Can Not Be Longer Than %1 Characters").arg(kMaterialColumn);
@@ -74,11 +75,6 @@ VisitorEntryDialog::VisitorEntryDialog(QWidget *parent) : QDialog(parent)
 {
     buildWindow();
     load();
-}
-
-QString VisitorEntryDialog::photoPath(const QString &vid)
-{
-    return programPath(QStringLiteral("Photo/") + vid.trimmed() + QStringLiteral(".jpg"));
 }
 
 void VisitorEntryDialog::buildWindow()
@@ -386,14 +382,18 @@ bool VisitorEntryDialog::GetMax()
         op().showError(this, e);
         return false;
     }
-    const int counter = highest ? *highest + 1 : 1;
-    // The day's counter is a 16-bit number: past its end the ID would overflow into nonsense.
-    if (counter > MaximumCounter || counter < 1) {
-        op().inform(this, kDayFull.arg(day.toString(QStringLiteral("dd/MM/yyyy"))).arg(MaximumCounter));
+    const std::optional<VisitId> id = VisitId::next(day, highest);
+    if (!id) {
+        tellDayFull(day);
         return false;
     }
-    txtvid->setText(QStringLiteral("V") + day.toString(QStringLiteral("ddMMyy")) + QString::number(counter));
+    txtvid->setText(id->text());
     return true;
+}
+
+void VisitorEntryDialog::tellDayFull(const QDate &day)
+{
+    op().inform(this, kDayFull.arg(day.toString(QStringLiteral("dd/MM/yyyy"))).arg(VisitId::MaximumCounter));
 }
 
 bool VisitorEntryDialog::FILL_TEXT()
@@ -425,7 +425,7 @@ bool VisitorEntryDialog::FILL_TEXT()
     selectText(cmbIDType, v.value(QStringLiteral("IDType")));
     copyText(txtIDNo, v.value(QStringLiteral("IDNo")));
 
-    setPhoto(QImage(photoPath(appState().SelectedVid)));
+    setPhoto(QImage(VisitPhotos::localPath(appState().SelectedVid)));
     if (m_photo.isNull()) {
         op().message(this, kNoPhotoLoad, Operator::Icon::None, Operator::Buttons::Ok);
         close();
@@ -489,7 +489,7 @@ VisitRow VisitorEntryDialog::typedVisit() const
     VisitRow v;
     v.vid = txtvid->text().trimmed();
     v.date = dtpdate->date();
-    v.counter = v.vid.mid(7).toInt();
+    v.counter = VisitId::parse(v.vid).value_or(VisitId()).counter();
     v.name = txtvname->text().trimmed();
     v.address = txtvAddress->text().trimmed();
     v.phone = txtvphone->text().trimmed();
@@ -543,8 +543,8 @@ PassRow VisitorEntryDialog::passRowOf(const VisitRow &v) const
 
 void VisitorEntryDialog::saveNewVisit()
 {
-    const QString datePart = dtpdate->date().toString(QStringLiteral("ddMMyy"));
-    if (txtvid->text().mid(1, 6) != datePart) {
+    const std::optional<VisitId> shown = VisitId::parse(txtvid->text());
+    if (!shown || shown->day() != dtpdate->date()) {
         if (!op().askYesNo(this, kDateChanged, Operator::Icon::Information))
             return;
         if (!GetMax())
@@ -560,77 +560,45 @@ void VisitorEntryDialog::saveNewVisit()
     if (refuseTooLong())
         return;
     VisitRow visit = typedVisit();
-    PassRow pass;
-    bool moved = false;
+    PassRow pass = passRowOf(visit);
+    StoreOutcome outcome;
     try {
         VisitQueries visits(*appState().Conn);
-        // Another desk stored this ID first: the visit keeps everything typed and takes the next one.
-        if (visits.idTaken(visit.vid)) {
-            if (!moveToFreeId(visits, visit))
-                return;
-            moved = true;
-        }
         if (!visits.departmentExists(txtdept->text())) {
             op().inform(this, kNoDepartment);
             return;
         }
         if (!defaulter())
             return;
-        const std::optional<QString> code = visits.departmentCode(txtdept->text().trimmed());
-        if (!code) {
-            op().inform(this, kNoDepartment);
-            return;
-        }
-        visit.departmentCode = *code;
-        for (int attempt = 1;; ++attempt) {
-            pass = passRowOf(visit);
-            try {
-                // The photo file is written only while the visit holds its ID: a desk never writes the
-                // photo of an ID that another desk stores, and no visit is stored without its photo.
-                visits.storeNewVisit(visit, pass, [this, &visit] {
-                    const QString photoFile = photoPath(visit.vid);
-                    if (!writePhoto(m_photo, photoFile))
-                        throw DbError(kPhotoNotWritten.arg(QDir::toNativeSeparators(photoFile)));
-                });
-                break;
-            } catch (const DbError &) {
-                // The key refused an ID that another desk stored between the test and the insert.
-                if (attempt == kStoreAttempts || !visits.idTaken(visit.vid))
-                    throw;
-                if (!moveToFreeId(visits, visit))
-                    return;
-                moved = true;
-            }
-        }
+        outcome = NewVisit::store(visits, visit, pass, txtdept->text().trimmed(), m_photo);
     } catch (const DbError &e) {
-        // Nothing was stored: the visit stays on screen as typed.
         op().showError(this, e);
         return;
     }
+    txtvid->setText(visit.vid);
+    // Nothing stored: the visit stays on screen as typed.
+    if (tellNotStored(outcome, visit.date))
+        return;
     VisitEvents::notifyChanged();
-    if (moved)
+    if (outcome.kind == StoreOutcome::StoredUnderAnotherId)
         op().inform(this, kIdTaken.arg(visit.vid));
     askToPrintPass(pass);
     cancel();
 }
 
-bool VisitorEntryDialog::moveToFreeId(VisitQueries &visits, VisitRow &visit)
+bool VisitorEntryDialog::tellNotStored(const StoreOutcome &outcome, const QDate &day)
 {
-    const std::optional<int> highest = visits.highestCounter(visit.date);
-    for (int counter = highest ? *highest + 1 : 1;; ++counter) {
-        if (counter > MaximumCounter) {
-            op().inform(this, kDayFull.arg(visit.date.toString(QStringLiteral("dd/MM/yyyy"))).arg(MaximumCounter));
-            return false;
-        }
-        const QString vid =
-            QStringLiteral("V") + visit.date.toString(QStringLiteral("ddMMyy")) + QString::number(counter);
-        if (visits.idTaken(vid))
-            continue;
-        visit.vid = vid;
-        visit.counter = counter;
-        txtvid->setText(vid);
-        return true;
+    switch (outcome.kind) {
+    case StoreOutcome::Stored:
+    case StoreOutcome::StoredUnderAnotherId: return false;
+    case StoreOutcome::DayFull: tellDayFull(day); break;
+    case StoreOutcome::NoDepartment: op().inform(this, kNoDepartment); break;
+    case StoreOutcome::PhotoNotWritten:
+        op().showError(this, DbError(kPhotoNotWritten.arg(QDir::toNativeSeparators(outcome.detail))));
+        break;
+    case StoreOutcome::Refused: op().showError(this, DbError(outcome.detail)); break;
     }
+    return true;
 }
 
 void VisitorEntryDialog::saveEditedVisit()
@@ -644,25 +612,15 @@ void VisitorEntryDialog::saveEditedVisit()
         if (const std::optional<QTime> out = readTime(txtvouttime).time)
             visit.outTime = QDateTime(storedOut.date(), *out);
     }
-    std::optional<PassRow> pass;
-    try {
-        VisitQueries visits(*appState().Conn);
-        if (!visits.departmentExists(txtdept->text())) {
-            op().inform(this, kNoDepartment);
-            return;
-        }
-        if (const auto found = visits.departmentAndEmployee(txtdept->text().trimmed(), txtemp->text())) {
-            visit.departmentCode = found->first;
-            visit.paycode = found->second;
-            pass = passRowOf(visit);
-        }
-        visits.updateVisit(visit, pass);
-    } catch (const DbError &e) {
-        op().showError(this, e);
+    PassRow pass = passRowOf(visit);
+    VisitQueries visits(*appState().Conn);
+    // A photo taken while editing replaces the visit's photo, pass or no pass.
+    const StoreOutcome outcome =
+        EditedVisit::store(visits, visit, pass, txtdept->text(), txtemp->text(), m_photoTaken ? m_photo : QImage());
+    if (tellNotStored(outcome, visit.date))
         return;
-    }
     VisitEvents::notifyChanged();
-    askToPrintPass(passRowOf(visit));
+    askToPrintPass(pass);
     cancel();
 }
 
@@ -695,14 +653,10 @@ void VisitorEntryDialog::cmdprint(const PassRow &pass)
         op().message(this, kNoPassId, Operator::Icon::None, Operator::Buttons::Ok);
         return;
     }
-    const QString path = photoPath(pass.vid);
-    // The pass shows the photo on screen, under the visit's own ID.
-    if (!m_photo.isNull())
-        writePhoto(m_photo, path);
-    QByteArray photo;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        photo = file.readAll();
+    // The visit's photo file, as Save wrote it; the photo on screen where the file is gone.
+    QByteArray photo = VisitPhotos::read(pass.vid);
+    if (photo.isEmpty() && !m_photo.isNull())
+        photo = VisitPhotos::jpeg(m_photo);
     try {
         VisitQueries(*appState().Conn).writePass(pass, photo);
     } catch (const DbError &e) {
@@ -877,6 +831,7 @@ void VisitorEntryDialog::showPhotoBox()
 void VisitorEntryDialog::setPhoto(const QImage &photo)
 {
     m_photo = photo;
+    m_photoTaken = false;
     img1->setPixmap(photo.isNull() ? QPixmap() : QPixmap::fromImage(photo));
 }
 
@@ -941,5 +896,6 @@ void VisitorEntryDialog::capture()
     op().camera().switchOff();
     showPhotoBox();
     setPhoto(photo);
+    m_photoTaken = true;
     Command1->setText(kCameraOn);
 }

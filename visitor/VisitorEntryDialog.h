@@ -3,6 +3,7 @@
 #include "Operator.h"
 #include "ResultSet.h"
 #include "VisitQueries.h"
+#include "VisitStore.h"
 
 #include <QDialog>
 #include <QImage>
@@ -32,12 +33,6 @@ public:
     WindowMode Mode = WindowMode::Idle;
     // While off, changes of the department and visitor-name boxes look nothing up.
     bool LookupArmed = false;
-
-    // The highest daily counter, one sequence per visit date.
-    static constexpr int MaximumCounter = 32767;
-
-    // The photo file of a visitor ID in the program folder.
-    static QString photoPath(const QString &vid);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,9 +64,9 @@ private:
     // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
     bool defaulter();
     VisitRow typedVisit() const;
-    // Takes the next ID of the visit's day that no visit holds; false (after the message) when the day
-    // has none left.
-    bool moveToFreeId(VisitQueries &visits, VisitRow &visit);
+    void tellDayFull(const QDate &day);
+    // Says why a visit was not stored; false when it was.
+    bool tellNotStored(const StoreOutcome &outcome, const QDate &day);
     PassRow passRowOf(const VisitRow &visit) const;
     void askToPrintPass(const PassRow &pass);
     void cmdprint(const PassRow &pass);
@@ -132,4 +127,5 @@ private:
     ResultSet DeptLookup;
     ResultSet NameLookup;
     QImage m_photo;
+    bool m_photoTaken = false; // the photo was captured here, not loaded with the visit
 };

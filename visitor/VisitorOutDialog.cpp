@@ -6,6 +6,7 @@
 #include "Operator.h"
 #include "VisitEvents.h"
 #include "VisitFields.h"
+#include "VisitId.h"
 #include "VisitQueries.h"
 #include "VisitorSearchDialog.h"
 #include "WidgetHelpers.h"
@@ -178,7 +179,8 @@ void VisitorOutDialog::pickScanned(const QString &vid)
 {
     InsideQueries::Found found;
     try {
-        found = InsideQueries(*appState().Conn).find(vid);
+        const std::optional<VisitId> id = VisitId::parse(vid);
+        found = InsideQueries(*appState().Conn).find(id ? id->text() : vid);
     } catch (const DbError &e) {
         op().showError(this, e);
         return;
@@ -244,12 +246,10 @@ void VisitorOutDialog::save()
         return;
     }
     try {
-        VisitQueries visits(*appState().Conn);
-        if (visits.isOnWatchList(vid)) {
+        if (VisitQueries(*appState().Conn).recordOutTime(vid, outTime) == VisitQueries::OutTime::OnWatchList) {
             op().inform(this, kDefaulter);
             return;
         }
-        visits.setOutTime(vid, outTime);
     } catch (const DbError &e) {
         // Not stored: the visit stays on screen.
         op().showError(this, e);

@@ -1,7 +1,8 @@
 #include "DefaulterMaster.h"
 
+#include "DefaulterQueries.h"
 #include "Operator.h"
-#include "ProgramFolder.h"
+#include "VisitPhotos.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -286,7 +287,7 @@ void DefaulterMaster::showVisit(const ResultSet &visit, const QString &employeeC
 // A photo that cannot be loaded leaves the box as it was, without a word.
 void DefaulterMaster::showPhotoOf(const QString &vid)
 {
-    const QPixmap photo(sharedImageFolder() + QLatin1Char('/') + vid + QStringLiteral(".jpg"));
+    const QPixmap photo(VisitPhotos::sharedPath(vid));
     if (!photo.isNull())
         img1->setPixmap(photo);
 }
@@ -342,7 +343,7 @@ void DefaulterMaster::saveNew()
         DefaulterMasterQueries defaulters(conn());
         // The test compares what the insert will store, so an ID typed with blanks is caught
         // here rather than by the server's key.
-        if (defaulters.isListed(vid)) {
+        if (DefaulterQueries(conn()).isListed(vid)) {
             info(AlreadyListed);
             return;
         }

@@ -49,11 +49,6 @@ ResultSet DefaulterMasterQueries::listedVisit(const QString &vid)
                       {vid});
 }
 
-bool DefaulterMasterQueries::isListed(const QString &vid)
-{
-    return m_db.query(QStringLiteral("select * from tbldefaultermaster where vid=?"), {vid}).recordCount() > 0;
-}
-
 void DefaulterMasterQueries::insert(const QString &vid, const QString &flag, const QString &remarks)
 {
     m_db.execute(QStringLiteral("Insert into tbldefaultermaster (vid,defaulter,Remarks)values(?,?,?)"),

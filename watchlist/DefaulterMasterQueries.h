@@ -26,7 +26,6 @@ public:
     // defaulter remark (`remar`) and the employee name (`ename`).
     ResultSet listedVisit(const QString &vid);
 
-    bool isListed(const QString &vid);
     void insert(const QString &vid, const QString &flag, const QString &remarks);
     void update(const QString &vid, const QString &flag, const QString &remarks);
     void remove(const QString &vid);

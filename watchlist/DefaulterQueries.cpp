@@ -21,3 +21,8 @@ bool DefaulterQueries::hasDefaulterNamed(const QString &name)
                .recordCount()
            > 0;
 }
+
+bool DefaulterQueries::isListed(const QString &vid)
+{
+    return !m_db.query(QStringLiteral("select Vid from tbldefaultermaster where vid=?"), {vid}, 1).eof();
+}

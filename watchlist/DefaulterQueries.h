@@ -15,6 +15,9 @@ public:
     // master, `EmployeeName` as typed at the desk.
     ResultSet recordsNamed(const QString &name);
 
+    // Whether the visit is on the watch list, whatever its flag.
+    bool isListed(const QString &vid);
+
     // True when a visit flagged "Y" on the watch list carries this visitor name.
     bool hasDefaulterNamed(const QString &name);
 

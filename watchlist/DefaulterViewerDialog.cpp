@@ -4,6 +4,7 @@
 #include "DefaulterQueries.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
+#include "VisitPhotos.h"
 #include "WidgetHelpers.h"
 
 #include <QBoxLayout>
@@ -149,7 +150,7 @@ void DefaulterViewerDialog::filltext()
 void DefaulterViewerDialog::showPhotoOf(const QString &vid)
 {
     const QString folder = sharedImageFolder() + QLatin1Char('/');
-    const QString photo = folder + vid + QStringLiteral(".jpg");
+    const QString photo = VisitPhotos::sharedPath(vid);
     const QString current = folder + QStringLiteral("CurrentVisitor.jpg");
     if (QFile::exists(photo)) {
         const QPixmap picture(photo);

@@ -2,6 +2,7 @@
 #include "DefaulterQueries.h"
 #include "TestDesk.h"
 #include "VisitGenerator.h"
+#include "VisitId.h"
 #include "VisitQueries.h"
 
 #include <QSet>
@@ -33,7 +34,7 @@ private slots:
              rs.moveNext()) {
             const QDate day = rs.date(QStringLiteral("ddate"));
             const int counter = rs.value(QStringLiteral("cvid")).toInt();
-            QCOMPARE(rs.text(QStringLiteral("vid")), VisitGenerator::visitId(day, counter));
+            QCOMPARE(rs.text(QStringLiteral("vid")), VisitId(day, counter).text());
             ids << rs.text(QStringLiteral("vid"));
             counters[day] << counter;
         }

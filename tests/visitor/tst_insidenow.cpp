@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "TestDesk.h"
 #include "VisitEvents.h"
+#include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
 #include "VisitorOutDialog.h"
 #include "WindowDriver.h"
@@ -494,7 +495,7 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         addMorning(desk);
-        QVERIFY(redPhoto().save(VisitorEntryDialog::photoPath(QStringLiteral("V0000001")), "JPG"));
+        QVERIFY(redPhoto().save(VisitPhotos::localPath(QStringLiteral("V0000001")), "JPG"));
         InsideNowDialog w;
         showActive(&w);
         auto *photo = child<QLabel>(&w, "imgPhoto");
@@ -515,7 +516,7 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         appState().CompName = QStringLiteral("Frontgate Demo Works");
         addMorning(desk);
-        QVERIFY(redPhoto().save(VisitorEntryDialog::photoPath(QStringLiteral("V0000001")), "JPG"));
+        QVERIFY(redPhoto().save(VisitPhotos::localPath(QStringLiteral("V0000001")), "JPG"));
         InsideNowDialog w;
         showActive(&w);
         child<QLineEdit>(&w, "txtFilter")->setText(QStringLiteral("Omar")); // the roll-call ignores the filter

@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "ProgramFolder.h"
 #include "TestDesk.h"
+#include "VisitId.h"
+#include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
 
 #include <QFile>
@@ -43,9 +45,9 @@ QString pictureIn(const QString &path)
     return QStringLiteral("desk %1 visit %2").arg(desk).arg(visit);
 }
 
-QString dayPart()
+QString todaysId(int counter)
 {
-    return QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    return VisitId(QDate::currentDate(), counter).text();
 }
 } // namespace
 
@@ -115,7 +117,7 @@ class TestRace : public QObject
         for (int counter = 1; !v.eof(); v.moveNext(), ++counter) {
             const QString vid = v.text(QStringLiteral("vid"));
             QCOMPARE(v.value(QStringLiteral("cvid")).toInt(), counter);
-            QCOMPARE(vid, QStringLiteral("V") + dayPart() + QString::number(counter));
+            QCOMPARE(vid, todaysId(counter));
             QCOMPARE(v.date(QStringLiteral("ddate")), QDate::currentDate());
             QCOMPARE(v.text(QStringLiteral("company")), QStringLiteral(" "));
             QCOMPARE(v.text(QStringLiteral("Dept")), QStringLiteral("ACC"));
@@ -131,7 +133,7 @@ class TestRace : public QObject
             QVERIFY2(!names.contains(name), qPrintable(name + QStringLiteral(" stored twice")));
             names.insert(name);
             byVid.insert(vid, name);
-            const QString photo = VisitorEntryDialog::photoPath(vid);
+            const QString photo = VisitPhotos::localPath(vid);
             QVERIFY2(QFile::exists(photo), qPrintable(vid + QStringLiteral(" has no photo file")));
             const QString shows = pictureIn(photo);
             if (shows != QStringLiteral("desk %1 visit %2").arg(m.captured(1), m.captured(2)))
@@ -200,7 +202,7 @@ private Q_SLOTS:
         ResultSet pass = desk.db().query(QStringLiteral("select vid from visitortemp"));
         QCOMPARE(pass.recordCount(), 1);
         const int stored = desk.count(QStringLiteral("select vid from tblvisitormaster"));
-        QCOMPARE(pass.text(0), QStringLiteral("V") + dayPart() + QString::number(stored));
+        QCOMPARE(pass.text(0), todaysId(stored));
 
         // Two desks on the same file at once: both finish, nothing lost.
         std::unique_ptr<QProcess> second = startDesk(2, 100);

@@ -3,6 +3,8 @@
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
 #include "TestDesk.h"
+#include "VisitId.h"
+#include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
 #include "WindowDriver.h"
 
@@ -23,7 +25,7 @@ const QString kAskPrint = QStringLiteral("Do You Want To Take Print This ID...")
 
 QString idOf(const QDate &day, int counter)
 {
-    return QStringLiteral("V") + day.toString(QStringLiteral("ddMMyy")) + QString::number(counter);
+    return VisitId(day, counter).text();
 }
 } // namespace
 
@@ -42,11 +44,11 @@ class TestVisitor : public QObject
                            "VisitorType, AccessCarNo, ExpiryDate, EmployeeName, IDType, IDNO) values (?, ?, ?, ' ', ?, "
                            "'', ?, 'Pune', ?, '', 'First Floor', ?, 'Personal', 'Came before', '', 'Acme', 'Bag', "
                            "'Vendor', 'AC-1', ?, 'Rahul Verma', 'Select ID Type', '')"),
-            {vid, day, vid.mid(7).toInt(), dept, name, phone, QDateTime(day, QTime(10, 15)),
+            {vid, day, VisitId::parse(vid)->counter(), dept, name, phone, QDateTime(day, QTime(10, 15)),
              QDateTime(day, QTime(18, 0))});
         QImage photo(64, 80, QImage::Format_RGB32);
         photo.fill(Qt::darkGreen);
-        QVERIFY(photo.save(VisitorEntryDialog::photoPath(vid), "JPG"));
+        QVERIFY(photo.save(VisitPhotos::localPath(vid), "JPG"));
     }
 
     static void typeTime(QWidget *w, const char *box, const QString &digits)
@@ -106,6 +108,68 @@ class TestVisitor : public QObject
     }
 
 private Q_SLOTS:
+    void visitIdTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("day"); // null: not an ID
+        QTest::addColumn<int>("counter");
+        const QDate d(2026, 12, 13);
+        QTest::newRow("first of the day") << "V1312261" << d << 1;
+        QTest::newRow("five-digit counter") << "V13122612345" << d << 12345;
+        QTest::newRow("the day's last") << "V13122632767" << d << 32767;
+        QTest::newRow("leap day") << "V2902241" << QDate(2024, 2, 29) << 1;
+        QTest::newRow("past the day's last") << "V13122632768" << QDate() << 0;
+        QTest::newRow("counter zero") << "V1312260" << QDate() << 0;
+        QTest::newRow("leading zero") << "V13122601" << QDate() << 0;
+        QTest::newRow("no counter") << "V131226" << QDate() << 0;
+        QTest::newRow("no such day") << "V3102261" << QDate() << 0;
+        QTest::newRow("not a leap year") << "V2902251" << QDate() << 0;
+        QTest::newRow("no V") << "13122615" << QDate() << 0;
+        QTest::newRow("other letter") << "X1312261" << QDate() << 0;
+        QTest::newRow("blank inside") << "V131226 1" << QDate() << 0;
+        QTest::newRow("sign") << "V131226-1" << QDate() << 0;
+        QTest::newRow("path") << "V131226../1" << QDate() << 0;
+        QTest::newRow("empty") << "" << QDate() << 0;
+        QTest::newRow("other digits") << QString::fromUtf8("V١٣١٢٢٦١") << QDate() << 0;
+    }
+    void visitIdTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, day);
+        QFETCH(int, counter);
+        const std::optional<VisitId> id = VisitId::parse(text);
+        QCOMPARE(id.has_value(), day.isValid());
+        if (!id)
+            return;
+        QCOMPARE(id->day(), day);
+        QCOMPARE(id->counter(), counter);
+        QCOMPARE(id->text(), text);
+        // A scanner with Caps Lock on types a small v.
+        QCOMPARE(VisitId::parse(QLatin1Char('v') + text.mid(1)), id);
+    }
+
+    void nextVisitId_data()
+    {
+        QTest::addColumn<int>("highest"); // -1: no visit that day
+        QTest::addColumn<int>("next");    // 0: the day is full
+        QTest::newRow("first of the day") << -1 << 1;
+        QTest::newRow("after the first") << 1 << 2;
+        QTest::newRow("last one left") << 32766 << 32767;
+        QTest::newRow("day full") << 32767 << 0;
+        QTest::newRow("past the end") << 40000 << 0;
+        QTest::newRow("largest int") << std::numeric_limits<int>::max() << 0;
+    }
+    void nextVisitId()
+    {
+        QFETCH(int, highest);
+        QFETCH(int, next);
+        const QDate day(2026, 12, 13);
+        const std::optional<VisitId> id = VisitId::next(day, highest < 0 ? std::nullopt : std::optional<int>(highest));
+        QCOMPARE(id.has_value(), next > 0);
+        if (id)
+            QCOMPARE(*id, VisitId(day, next));
+    }
+
     void windowAsOpened()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
@@ -189,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(v.dateTime("ExpiryDate").isValid());
         QCOMPARE(v.text("EmployeeName"), QStringLiteral("Rahul Verma"));
         QCOMPARE(v.text("IDType"), QStringLiteral("Select ID Type"));
-        QVERIFY(QFile::exists(VisitorEntryDialog::photoPath(vid)));
+        QVERIFY(QFile::exists(VisitPhotos::localPath(vid)));
 
         ResultSet pass = desk.db().query(QStringLiteral("select * from visitortemp"));
         QCOMPARE(pass.recordCount(), 1);
@@ -278,7 +342,7 @@ private Q_SLOTS:
         const QDate today = QDate::currentDate();
         QCOMPARE(text(&w, "txtvid"), idOf(today, 1));
         addVisit(desk, idOf(today, 1), today, QStringLiteral("Other desk")); // with its own photo
-        const QImage othersPhoto(VisitorEntryDialog::photoPath(idOf(today, 1)));
+        const QImage othersPhoto(VisitPhotos::localPath(idOf(today, 1)));
         desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(),
@@ -291,8 +355,8 @@ private Q_SLOTS:
                  1);
         QCOMPARE(desk.count(QStringLiteral("select * from visitortemp where vid = ?"), {idOf(today, 2)}), 1);
         // Each visit keeps its own photo.
-        QCOMPARE(QImage(VisitorEntryDialog::photoPath(idOf(today, 1))), othersPhoto);
-        const QImage ours(VisitorEntryDialog::photoPath(idOf(today, 2)));
+        QCOMPARE(QImage(VisitPhotos::localPath(idOf(today, 1))), othersPhoto);
+        const QImage ours(VisitPhotos::localPath(idOf(today, 2)));
         QVERIFY(!ours.isNull());
         QVERIFY(ours.pixelColor(10, 10).blue() > 150); // the scripted camera's picture
         verifyIdle(w);
@@ -497,10 +561,13 @@ private Q_SLOTS:
         type(&w, "txtvremarks", "Came back for the audit");
         typeTime(&w, "txtvintime", "1045");
         typeTime(&w, "txtvouttime", "1130"); // a visit still inside is not let out by an edit
+        // A photo taken while editing replaces the visit's photo, pass or no pass.
+        click(&w, "cmdCapture");
         desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
         verifyIdle(w);
+        QVERIFY(QImage(VisitPhotos::localPath(vid)).pixelColor(10, 10).blue() > 150);
         ResultSet v = desk.db().query(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid});
         QCOMPARE(v.text("remarks"), QStringLiteral("Came back for the audit"));
         QCOMPARE(v.dateTime("intime"), QDateTime(day, QTime(10, 45)));
@@ -515,7 +582,7 @@ private Q_SLOTS:
         TestDesk desk(QStringLiteral("sqlite"), true);
         const QDate day = QDate::currentDate().addDays(-2);
         addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"));
-        QVERIFY(QFile::remove(VisitorEntryDialog::photoPath(idOf(day, 1))));
+        QVERIFY(QFile::remove(VisitPhotos::localPath(idOf(day, 1))));
         VisitorEntryDialog w;
         showActive(&w);
         pickInSearch(desk.oper(), QStringLiteral("Ravi"));
@@ -547,20 +614,20 @@ private Q_SLOTS:
         QVERIFY(child<QLineEdit>(&w, "txtvname")->isEnabled());
         // A photo file that cannot be written stops the save: no visit without its photo. A folder
         // where the file should go refuses it, even to root.
-        QVERIFY(QDir().mkdir(VisitorEntryDialog::photoPath(vid)));
+        QVERIFY(QDir().mkdir(VisitPhotos::localPath(vid)));
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts().size(), 1);
         QVERIFY2(desk.oper().lastText().startsWith(QLatin1String("The photo could not be written to ")),
                  qPrintable(desk.oper().lastText()));
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid}), 0);
-        QVERIFY(QDir().rmdir(VisitorEntryDialog::photoPath(vid)));
+        QVERIFY(QDir().rmdir(VisitPhotos::localPath(vid)));
         desk.oper().clear();
 
         desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
         // The earlier photo is the new visit's photo file, pass or no pass.
-        QVERIFY(QFile::exists(VisitorEntryDialog::photoPath(vid)));
+        QVERIFY(QFile::exists(VisitPhotos::localPath(vid)));
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Ravi Kumar' and "
                                            "outtime is null"),
                             {vid}),
@@ -587,7 +654,7 @@ private Q_SLOTS:
         QVERIFY2(shown.startsWith(QLatin1String("The photo could not be written to ")), qPrintable(shown));
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 0);
         QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
-        QVERIFY(!QFile::exists(VisitorEntryDialog::photoPath(vid)));
+        QVERIFY(!QFile::exists(VisitPhotos::localPath(vid)));
         QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
         QCOMPARE(text(&w, "txtvname"), QStringLiteral("Priya Nair"));
 
@@ -595,10 +662,10 @@ private Q_SLOTS:
         desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
-        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Priya Nair'"),
-                            {vid}),
-                 1);
-        QVERIFY(!QImage(VisitorEntryDialog::photoPath(vid)).isNull());
+        QCOMPARE(
+            desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Priya Nair'"), {vid}),
+            1);
+        QVERIFY(!QImage(VisitPhotos::localPath(vid)).isNull());
     }
 
     void photo_data()
@@ -635,7 +702,7 @@ private Q_SLOTS:
         }
         click(&w, "cmdCapture");
         // The visit's photo file is written when the visit is stored under its ID, not before.
-        QVERIFY(!QFile::exists(VisitorEntryDialog::photoPath(text(&w, "txtvid"))));
+        QVERIFY(!QFile::exists(VisitPhotos::localPath(text(&w, "txtvid"))));
         QVERIFY(child<QLabel>(&w, "img1")->isVisible());
         QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull());
         QVERIFY(!child<QWidget>(&w, "ezVidCap1")->isVisible());

@@ -1,0 +1,111 @@
+#include "VisitStore.h"
+
+#include "Database.h"
+#include "VisitId.h"
+#include "VisitPhotos.h"
+
+namespace {
+
+// How often a save moves on to another ID when other desks keep taking the one it chose.
+constexpr int kStoreAttempts = 5;
+
+// Thrown while the visit is held, so that the transaction undoes the rows of a visit without photo.
+struct PhotoNotWritten
+{
+};
+
+void writeWhileHeld(const QImage &photo, const QString &vid)
+{
+    if (!VisitPhotos::write(photo, vid))
+        throw PhotoNotWritten{};
+}
+
+void takeId(VisitRow &visit, PassRow &pass, const VisitId &id)
+{
+    visit.vid = pass.vid = id.text();
+    visit.counter = pass.counter = id.counter();
+    pass.path = visit.path();
+}
+
+// The next ID of the visit's day that no visit holds; false when the day has none left.
+bool moveToFreeId(VisitQueries &visits, VisitRow &visit, PassRow &pass)
+{
+    std::optional<VisitId> id = VisitId::next(visit.date, visits.highestCounter(visit.date));
+    while (id && visits.idTaken(id->text()))
+        id = VisitId::next(id->day(), id->counter());
+    if (!id)
+        return false;
+    takeId(visit, pass, *id);
+    return true;
+}
+
+} // namespace
+
+namespace NewVisit {
+
+StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department, const QImage &photo)
+{
+    bool moved = false;
+    try {
+        const std::optional<QString> code = visits.departmentCode(department);
+        if (!code)
+            return {StoreOutcome::NoDepartment, {}};
+        visit.departmentCode = *code;
+        // Another desk stored this ID first: the visit keeps everything typed and takes the next one.
+        if (visits.idTaken(visit.vid)) {
+            if (!moveToFreeId(visits, visit, pass))
+                return {StoreOutcome::DayFull, {}};
+            moved = true;
+        }
+        for (int attempt = 1;; ++attempt) {
+            try {
+                visits.storeNewVisit(visit, pass, [&photo, &visit] { writeWhileHeld(photo, visit.vid); });
+                break;
+            } catch (const PhotoNotWritten &) {
+                return {StoreOutcome::PhotoNotWritten, VisitPhotos::localPath(visit.vid)};
+            } catch (const DbError &) {
+                // The key refused an ID that another desk stored between the test and the insert.
+                if (attempt == kStoreAttempts || !visits.idTaken(visit.vid))
+                    throw;
+                if (!moveToFreeId(visits, visit, pass))
+                    return {StoreOutcome::DayFull, {}};
+                moved = true;
+            }
+        }
+    } catch (const DbError &e) {
+        return {StoreOutcome::Refused, e.description()};
+    }
+    return {moved ? StoreOutcome::StoredUnderAnotherId : StoreOutcome::Stored, {}};
+}
+
+} // namespace NewVisit
+
+namespace EditedVisit {
+
+StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department,
+                   const QString &employee, const QImage &newPhoto)
+{
+    try {
+        if (!visits.departmentExists(department))
+            return {StoreOutcome::NoDepartment, {}};
+        std::optional<PassRow> storedPass;
+        if (const auto found = visits.departmentAndEmployee(department.trimmed(), employee)) {
+            visit.departmentCode = found->first;
+            visit.paycode = pass.employeeCode = found->second;
+            storedPass = pass;
+        }
+        std::function<void()> whileHeld;
+        if (!newPhoto.isNull())
+            whileHeld = [&newPhoto, &visit] { writeWhileHeld(newPhoto, visit.vid); };
+        try {
+            visits.updateVisit(visit, storedPass, whileHeld);
+        } catch (const PhotoNotWritten &) {
+            return {StoreOutcome::PhotoNotWritten, VisitPhotos::localPath(visit.vid)};
+        }
+    } catch (const DbError &e) {
+        return {StoreOutcome::Refused, e.description()};
+    }
+    return {StoreOutcome::Stored, {}};
+}
+
+} // namespace EditedVisit
