@@ -247,7 +247,21 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values)
 ResultSet Database::query(const QString &sql, const QVariantList &values, int maxRows)
 {
     // The server sends only the rows asked for: an ODBC driver otherwise reads the whole result.
-    QSqlQuery q = run(maxRows > 0 ? m_dialect.firstRows(sql, maxRows) : sql, values);
+    const QString statement = maxRows > 0 ? m_dialect.firstRows(sql, maxRows) : sql;
+    QSqlQuery q;
+    try {
+        q = run(statement, values);
+    } catch (const DbError &lost) {
+        // A desk left idle while the server restarted finds its connection gone at the first
+        // command. A read outside a transaction changes nothing, so it runs again on a new connection.
+        if (!m_lost || m_inTransaction)
+            throw;
+        try {
+            q = run(statement, values);
+        } catch (const DbError &) {
+            throw lost;
+        }
+    }
     const QSqlRecord record = q.record();
     QStringList columns;
     // The embedded database hands dates back as the ISO text they are kept in; every other
@@ -287,10 +301,12 @@ void Database::beginTransaction()
     QSqlDatabase db = handle();
     if (!db.transaction())
         throw failure(db.lastError());
+    m_inTransaction = true;
 }
 
 void Database::commit()
 {
+    m_inTransaction = false;
     QSqlDatabase db = handle();
     if (!db.commit())
         throw failure(db.lastError());
@@ -298,6 +314,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    m_inTransaction = false;
     handle().rollback();
 }
 

@@ -72,6 +72,7 @@ private:
     QString m_name;
     Dialect m_dialect;
     bool m_lost = false;
+    bool m_inTransaction = false;
 };
 
 // Rolls the transaction back unless commit() was reached, so a failing step leaves nothing

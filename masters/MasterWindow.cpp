@@ -210,8 +210,13 @@ void MasterWindow::Fill_Grid()
         m_model->setResultSet(rows);
         Format_Grid();
     } catch (const DbError &e) {
-        op().showError(this, e);
+        listFailed(e);
     }
+}
+
+void MasterWindow::listFailed(const DbError &error)
+{
+    op().showError(this, error);
 }
 
 void MasterWindow::Format_Grid()

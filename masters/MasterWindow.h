@@ -69,6 +69,8 @@ protected:
     virtual void FILL_TEXT() = 0;
     void Fill_Grid();
     virtual void Format_Grid();
+    // A list refresh the server refused; the grid stays as it was.
+    virtual void listFailed(const DbError &error);
 
     // The records listed for the search text, by the first search option or the second.
     virtual ResultSet listRows(bool firstOption, const QString &typed) = 0;

@@ -4,6 +4,7 @@
 #include "WidgetHelpers.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,6 +55,13 @@ TypedTime readTime(const QLineEdit *box)
             typed.time = t;
     }
     return typed;
+}
+
+QString outBeforeIn(const QDateTime &outTime, const QDateTime &inTime)
+{
+    const QString stamp = QStringLiteral("dd/MM/yyyy HH:mm");
+    return QStringLiteral("The out time %1 is before the visitor's in time %2.")
+        .arg(outTime.toString(stamp), inTime.toString(stamp));
 }
 
 void copyText(QLineEdit *box, const QVariant &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
@@ -30,6 +31,9 @@ struct TypedTime
     std::optional<QTime> time;
 };
 TypedTime readTime(const QLineEdit *box);
+
+// Why an out time is refused: it is before the visitor came in.
+QString outBeforeIn(const QDateTime &outTime, const QDateTime &inTime);
 
 // Copies a stored value into a box, whole even where the box takes less when typed into, or selects
 // the list entry with exactly that text; a null value, or one that is no entry of the list, leaves

@@ -21,7 +21,7 @@ ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
     return m_db.query(
         QStringLiteral(
             "select departmentname,departmentcode from tbldepartment where departmentname like ? escape '\\'"),
-        {likePrefix(prefix)}, LookupRows);
+        {likePrefix(prefix)});
 }
 
 ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)

@@ -86,7 +86,7 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
                    const QString &employee, const QImage &newPhoto)
 {
     try {
-        if (!visits.departmentExists(department))
+        if (!visits.departmentExists(department.trimmed()))
             return {StoreOutcome::NoDepartment, {}};
         std::optional<PassRow> storedPass;
         if (const auto found = visits.departmentAndEmployee(department.trimmed(), employee)) {

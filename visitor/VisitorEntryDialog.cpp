@@ -517,7 +517,7 @@ PassRow VisitorEntryDialog::passRowOf(const VisitRow &v) const
     p.vid = v.vid;
     p.date = v.date;
     p.counter = v.counter;
-    p.department = txtdept->text();
+    p.department = txtdept->text().trimmed();
     p.employee = txtemp->text().trimmed();
     p.employeeCode = v.paycode;
     p.name = v.name;
@@ -564,7 +564,8 @@ void VisitorEntryDialog::saveNewVisit()
     StoreOutcome outcome;
     try {
         VisitQueries visits(*appState().Conn);
-        if (!visits.departmentExists(txtdept->text())) {
+        // "Accounts " is the department Accounts, as the insert stores it.
+        if (!visits.departmentExists(txtdept->text().trimmed())) {
             op().inform(this, kNoDepartment);
             return;
         }
@@ -575,8 +576,7 @@ void VisitorEntryDialog::saveNewVisit()
         op().showError(this, e);
         return;
     }
-    txtvid->setText(visit.vid);
-    // Nothing stored: the visit stays on screen as typed.
+    // Nothing stored: the visit stays on screen as typed, under the ID it had.
     if (tellNotStored(outcome, visit.date))
         return;
     VisitEvents::notifyChanged();
@@ -606,12 +606,23 @@ void VisitorEntryDialog::saveEditedVisit()
     if (refuseTypedFields(false) || refuseTooLong())
         return;
     VisitRow visit = typedVisit();
-    // An edit keeps the day of the out time; a visit still inside is not let out by an edit.
+    // The visit's date never changes in an edit, and its times are of that date; a stored out time
+    // keeps its own day.
+    if (!LoadedVisit.eof() && LoadedVisit.date(QStringLiteral("ddate")).isValid())
+        visit.date = LoadedVisit.date(QStringLiteral("ddate"));
+    if (const std::optional<QTime> in = readTime(txtvintime).time)
+        visit.inTime = QDateTime(visit.date, *in);
     const QDateTime storedOut = LoadedVisit.eof() ? QDateTime() : LoadedVisit.dateTime(QStringLiteral("outtime"));
-    if (storedOut.isValid()) {
-        if (const std::optional<QTime> out = readTime(txtvouttime).time)
-            visit.outTime = QDateTime(storedOut.date(), *out);
+    if (const std::optional<QTime> out = readTime(txtvouttime).time)
+        visit.outTime = QDateTime(storedOut.isValid() ? storedOut.date() : visit.date, *out);
+    if (visit.outTime.isValid() && visit.inTime.isValid() && visit.outTime < visit.inTime) {
+        refuse(outBeforeIn(visit.outTime, visit.inTime), Operator::Icon::Information, txtvouttime);
+        return;
     }
+    // An edit stores these trimmed, as the operator sees them.
+    for (QString *text :
+         {&visit.companyName, &visit.material, &visit.visitorType, &visit.accessCard, &visit.remarks, &visit.purpose})
+        *text = text->trimmed();
     PassRow pass = passRowOf(visit);
     VisitQueries visits(*appState().Conn);
     // A photo taken while editing replaces the visit's photo, pass or no pass.
@@ -632,9 +643,11 @@ void VisitorEntryDialog::askToPrintPass(const PassRow &pass)
 
 bool VisitorEntryDialog::defaulter()
 {
+    // The name is compared as it will be stored: blanks around it hide no one.
+    const QString name = txtvname->text().trimmed();
     bool found = false;
     try {
-        found = DefaulterQueries(*appState().Conn).hasDefaulterNamed(txtvname->text());
+        found = DefaulterQueries(*appState().Conn).hasDefaulterNamed(name);
     } catch (const DbError &e) {
         op().showError(this, e);
         return false;
@@ -642,7 +655,7 @@ bool VisitorEntryDialog::defaulter()
     if (!found)
         return true;
     op().inform(this, kMayBeDefaulter);
-    DefaulterViewerDialog viewer(this, txtvname->text(), txtvAddress->text(), txtvphone->text());
+    DefaulterViewerDialog viewer(this, name, txtvAddress->text().trimmed(), txtvphone->text().trimmed());
     op().runModal(&viewer);
     return op().askYesNo(this, kLetIn, Operator::Icon::Information);
 }
@@ -731,8 +744,11 @@ void VisitorEntryDialog::showVisitorAt(int row)
     if (row < 0 || row >= NameLookup.recordCount())
         return;
     NameLookup.setAbsolutePosition(row + 1);
-    txtvAddress->setText(NameLookup.text(QStringLiteral("vaddress")));
-    txtvphone->setText(NameLookup.text(QStringLiteral("phoneno")));
+    // Whole, as a loaded visit shows them, even where the box takes fewer characters when typed.
+    txtvAddress->clear();
+    txtvphone->clear();
+    copyText(txtvAddress, NameLookup.value(QStringLiteral("vaddress")));
+    copyText(txtvphone, NameLookup.value(QStringLiteral("phoneno")));
 }
 
 void VisitorEntryDialog::chooseVisitor(int row)
@@ -805,8 +821,8 @@ bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
 
 void VisitorEntryDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Escape closes an open look-up list first; while a visit is on screen it does what Cancel
-    // does, and never closes the window with the visit in it.
+    // Escape closes an open look-up list; while a visit is on screen it does nothing more: a typed
+    // visit is thrown away only by Cancel.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (lstdept->isVisible() || lstvname->isVisible()) {
             event->accept();
@@ -815,7 +831,6 @@ void VisitorEntryDialog::keyPressEvent(QKeyEvent *event)
         }
         if (Mode != WindowMode::Idle) {
             event->accept();
-            cancel();
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ApostropheFilter.h"
 #include "AppState.h"
+#include "DefaulterQueries.h"
 #include "InsideQueries.h"
 #include "Operator.h"
 #include "VisitEvents.h"
@@ -31,8 +32,6 @@ namespace {
 const QString kCaption = QStringLiteral("Visitor Out Entry");
 const QString kDefaulter = QStringLiteral(" Visitor Is Defaulter You Can Not Delete It ");
 const QString kTimeFormat = QStringLiteral("Enter The Correct Time Format");
-const QString kBeforeIn = QStringLiteral("The out time %1 is before the visitor's in time %2.");
-const QString kStampFormat = QStringLiteral("dd/MM/yyyy HH:mm");
 const QString kUnknownId = QStringLiteral("There is no visit with the visitor ID %1.");
 
 } // namespace
@@ -231,6 +230,16 @@ void VisitorOutDialog::save()
     const QString vid = txtvid->text();
     if (vid.isEmpty())
         return;
+    // A visit on the watch list is never let out here, whatever time was typed.
+    try {
+        if (DefaulterQueries(*appState().Conn).isListed(vid)) {
+            op().inform(this, kDefaulter);
+            return;
+        }
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return;
+    }
     const VisitFields::TypedTime typed = readTime(txtvouttimeOri);
     // Only a time of day is stored, and never one before the visitor came in.
     if (!typed.time) {
@@ -241,7 +250,7 @@ void VisitorOutDialog::save()
     const QDateTime outTime(dtpOut->date(), *typed.time);
     const QDateTime inTime = LoadedVisit.eof() ? QDateTime() : LoadedVisit.dateTime(QStringLiteral("intime"));
     if (inTime.isValid() && outTime < inTime) {
-        op().inform(this, kBeforeIn.arg(outTime.toString(kStampFormat), inTime.toString(kStampFormat)));
+        op().inform(this, outBeforeIn(outTime, inTime));
         txtvouttimeOri->setFocus();
         return;
     }

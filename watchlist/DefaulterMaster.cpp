@@ -242,6 +242,12 @@ bool DefaulterMaster::eventFilter(QObject *watched, QEvent *event)
     return MasterWindow::eventFilter(watched, event);
 }
 
+// The watch list's own habit: a refused refresh is told plainly, without an icon.
+void DefaulterMaster::listFailed(const DbError &error)
+{
+    op().message(this, error.description(), Operator::Icon::None, Operator::Buttons::Ok);
+}
+
 void DefaulterMaster::lookUpVisitor()
 {
     // Looked up as the insert will store it.

@@ -24,6 +24,7 @@ protected:
     void Text_Clear() override;
     void FILL_TEXT() override;
     ResultSet listRows(bool firstOption, const QString &typed) override;
+    void listFailed(const DbError &error) override;
     QWidget *codeBox() const override;
     void cancel() override;
     void startNew() override;

@@ -160,6 +160,11 @@ private Q_SLOTS:
                  qPrintable(lost));
         QVERIFY2(stillAway.startsWith(QLatin1String("The database cannot be reached yet")), qPrintable(stillAway));
         QCOMPARE(desk.db().query(users).recordCount(), 0);
+
+        // A desk left idle while the server restarted: its first read reconnects and runs.
+        QVERIFY(TestDesk::switchPostgres(QStringLiteral("stop")));
+        QVERIFY(TestDesk::switchPostgres(QStringLiteral("start")));
+        QCOMPARE(desk.db().query(users).recordCount(), 0);
     }
 
     void embeddedDatabaseRunsInWalMode()
@@ -517,7 +522,8 @@ private Q_SLOTS:
             << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd=pw;database=Master ");
         QTest::newRow("attach") << Dialect::attachDatabaseStatement() << QStringLiteral("sp_attach_db ?, ?");
         QTest::newRow("the superseded index goes")
-            << d.indexStatements().value(0) << QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster");
+            << d.indexStatements().value(0)
+            << QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster");
         QTest::newRow("an index where it is missing")
             << d.indexStatements().value(1)
             << QStringLiteral("if not exists (select * from sys.indexes where name = 'ix_visit_visitor') create index "
@@ -525,9 +531,8 @@ private Q_SLOTS:
         QTest::newRow("first rows of a distinct select")
             << d.firstRows(QStringLiteral("select distinct vname from tblvisitormaster where vname like ?"), 200)
             << QStringLiteral("select distinct top 200 vname from tblvisitormaster where vname like ?");
-        QTest::newRow("first rows of a select")
-            << d.firstRows(QStringLiteral(" Select * from tblemployee"), 1)
-            << QStringLiteral(" Select top 1 * from tblemployee");
+        QTest::newRow("first rows of a select") << d.firstRows(QStringLiteral(" Select * from tblemployee"), 1)
+                                                << QStringLiteral(" Select top 1 * from tblemployee");
         QTest::newRow("a prefix search") << d.startsWith(QStringLiteral("a.vname"))
                                          << QStringLiteral("a.vname like ? escape '\\'");
         QTest::newRow("empty a table") << d.emptyTable(QStringLiteral("visitortemp"))

@@ -219,6 +219,9 @@ private Q_SLOTS:
         VisitorEntryDialog w;
         showActive(&w);
         typeNewVisit(w);
+        // A blank after the department's name still names it.
+        if (!print)
+            type(&w, "txtdept", " ");
         const QString vid = idOf(QDate::currentDate(), 1);
         QCOMPARE(text(&w, "txtvid"), vid);
         desk.oper().queueAnswer(print ? Answer::Yes : Answer::No);
@@ -465,6 +468,14 @@ private Q_SLOTS:
 
         erase(&w, "txtdept");
         QCOMPARE(shown().size(), 4); // a cleared box lists every department
+        // However many departments match, all are listed.
+        for (int i = 1; i <= 60; ++i)
+            desk.db().execute(
+                QStringLiteral("insert into tbldepartment (departmentcode, departmentname) values (?, ?)"),
+                {QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Zone %1").arg(i)});
+        type(&w, "txtdept", "Zone");
+        QCOMPARE(shown().size(), 60);
+        erase(&w, "txtdept");
         type(&w, "txtdept", "Zz");
         QVERIFY(!list->isVisible());
         QCOMPARE(text(&w, "txtdept"), QStringLiteral("Zz"));
@@ -477,8 +488,10 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         const QDate day = QDate::currentDate().addDays(-3);
         addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000001"));
-        addVisit(desk, idOf(day, 2), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000002"));
-        addVisit(desk, idOf(day, 3), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000002"));
+        // A number stored longer than the box takes when typed is taken over whole.
+        const QString longNumber = QStringLiteral("+91 9800000002");
+        addVisit(desk, idOf(day, 2), day, QStringLiteral("Ravi Kumar"), longNumber);
+        addVisit(desk, idOf(day, 3), day, QStringLiteral("Ravi Kumar"), longNumber);
         VisitorEntryDialog w;
         showActive(&w);
         click(&w, "CmdNew");
@@ -489,7 +502,7 @@ private Q_SLOTS:
         const QRect second = list->visualItemRect(list->item(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         const QString phone = text(&w, "txtvphone");
-        QVERIFY(phone == QLatin1String("9800000001") || phone == QLatin1String("9800000002"));
+        QVERIFY2(phone == QLatin1String("9800000001") || phone == longNumber, qPrintable(phone));
         QCOMPARE(text(&w, "txtvAddress"), QStringLiteral("Pune"));
         QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi")); // a click does not choose yet
         QVERIFY(list->isVisible());
@@ -509,12 +522,15 @@ private Q_SLOTS:
     void defaulterWarning_data()
     {
         QTest::addColumn<bool>("letIn");
-        QTest::newRow("No refuses the visit") << false;
-        QTest::newRow("Yes lets the visitor in") << true;
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("No refuses the visit") << false << "Priya Nair";
+        QTest::newRow("Yes lets the visitor in") << true << "Priya Nair";
+        QTest::newRow("blanks around the name") << false << " Priya Nair ";
     }
     void defaulterWarning()
     {
         QFETCH(bool, letIn);
+        QFETCH(QString, typed);
         TestDesk desk(QStringLiteral("sqlite"), true);
         const QDate day = QDate::currentDate().addDays(-10);
         addVisit(desk, idOf(day, 1), day, QStringLiteral("Priya Nair"));
@@ -523,6 +539,8 @@ private Q_SLOTS:
         VisitorEntryDialog w;
         showActive(&w);
         typeNewVisit(w);
+        erase(&w, "txtvname");
+        type(&w, "txtvname", typed);
         desk.oper().queueAnswer(letIn ? Answer::Yes : Answer::No);
         desk.oper().queueAnswer(Answer::No); // the print question
         click(&w, "CmdSave");
@@ -558,9 +576,12 @@ private Q_SLOTS:
         QVERIFY(!child<QListWidget>(&w, "lstdept")->isVisible());
         QVERIFY(!child<QListWidget>(&w, "lstvname")->isVisible());
         erase(&w, "txtvremarks");
-        type(&w, "txtvremarks", "Came back for the audit");
+        type(&w, "txtvremarks", "Came back for the audit "); // stored trimmed
+        type(&w, "txtdept", " ");                            // still names Accounts
         typeTime(&w, "txtvintime", "1045");
-        typeTime(&w, "txtvouttime", "1130"); // a visit still inside is not let out by an edit
+        typeTime(&w, "txtvouttime", "1130"); // a visit still inside is let out by an edit, on its own day
+        // The visit's date never changes, and its times stay of that date whatever the picker says.
+        child<QDateEdit>(&w, "dtpdate")->setDate(QDate::currentDate());
         // A photo taken while editing replaces the visit's photo, pass or no pass.
         click(&w, "cmdCapture");
         desk.oper().queueAnswer(Answer::No);
@@ -571,10 +592,30 @@ private Q_SLOTS:
         ResultSet v = desk.db().query(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid});
         QCOMPARE(v.text("remarks"), QStringLiteral("Came back for the audit"));
         QCOMPARE(v.dateTime("intime"), QDateTime(day, QTime(10, 45)));
-        QVERIFY(v.isNull("outtime"));
+        QCOMPARE(v.dateTime("outtime"), QDateTime(day, QTime(11, 30)));
         QCOMPARE(v.date("ddate"), day);
         QCOMPARE(v.text("Dept"), QStringLiteral("ACC"));
         QCOMPARE(v.text("paycode"), QStringLiteral("E002")); // Rahul Verma of the employee master
+    }
+
+    // Edit refuses an out time before the in time, as the out entry does, and stores nothing.
+    void editRefusesAnOutTimeBeforeTheInTime()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate day = QDate::currentDate().addDays(-2);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Ravi"));
+        click(&w, "CmdEdit");
+        typeTime(&w, "txtvouttime", "0930");
+        click(&w, "CmdSave");
+        const QString stamp = day.toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{"The out time " + stamp + " 09:30 is before the visitor's in time " + stamp + " 10:15."});
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::Edit);
+        QCOMPARE(w.focusWidget()->objectName(), QStringLiteral("txtvouttime"));
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where outtime is null")), 1);
     }
 
     void editOfAVisitWithoutItsPhotoClosesTheWindow()
@@ -713,16 +754,20 @@ private Q_SLOTS:
     void refusedVisitIsKept()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
-        desk.db().execute(QStringLiteral("create trigger refuse_visits before insert on tblvisitormaster begin "
-                                         "select raise(abort, 'the server refused the visit'); end"));
         VisitorEntryDialog w;
         showActive(&w);
         typeNewVisit(w);
+        // Another desk stores the ID on screen meanwhile; the ID shown changes only with a stored visit.
+        const QString shownId = text(&w, "txtvid");
+        addVisit(desk, shownId, QDate::currentDate(), QStringLiteral("Other desk"));
+        desk.db().execute(QStringLiteral("create trigger refuse_visits before insert on tblvisitormaster begin "
+                                         "select raise(abort, 'the server refused the visit'); end"));
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{"the server refused the visit"});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
         QCOMPARE(text(&w, "txtvname"), QStringLiteral("Priya Nair"));
+        QCOMPARE(text(&w, "txtvid"), shownId);
         QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
     }
 
@@ -737,8 +782,13 @@ private Q_SLOTS:
         QTest::keyClick(child<QLineEdit>(&w, "txtdept"), Qt::Key_Escape);
         QVERIFY(!child<QListWidget>(&w, "lstdept")->isVisible());
         QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        // With a visit on screen Escape does nothing more: only Cancel throws it away.
         QTest::keyClick(child<QLineEdit>(&w, "txtdept"), Qt::Key_Escape);
         QVERIFY(w.isVisible());
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        QCOMPARE(text(&w, "txtdept"), QStringLiteral("A"));
+        QVERIFY(desk.oper().texts().isEmpty());
+        click(&w, "CmdCancel");
         verifyIdle(w);
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());

@@ -176,12 +176,19 @@ private Q_SLOTS:
     void listedVisitorIsRefused_data()
     {
         QTest::addColumn<QString>("flag");
-        QTest::newRow("flag Y") << "Y";
-        QTest::newRow("flag N") << "N";
+        QTest::addColumn<QString>("outTime"); // empty: as the window offers it
+        QTest::newRow("flag Y") << "Y"
+                                << "";
+        QTest::newRow("flag N") << "N"
+                                << "";
+        // The watch list is asked before the time is looked at.
+        QTest::newRow("half-typed time") << "Y"
+                                         << "1";
     }
     void listedVisitorIsRefused()
     {
         QFETCH(QString, flag);
+        QFETCH(QString, outTime);
         TestDesk desk(QStringLiteral("sqlite"), true);
         addVisit(desk);
         desk.db().execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, '')"),
@@ -189,6 +196,8 @@ private Q_SLOTS:
         VisitorOutDialog w;
         showActive(&w);
         pickVisit(desk, w);
+        if (!outTime.isEmpty())
+            typeTime(&w, outTime);
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{" Visitor Is Defaulter You Can Not Delete It "});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);

@@ -832,7 +832,9 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().shown().size(), 1);
         QVERIFY2(desk.oper().lastText().contains("tbldepartment", Qt::CaseInsensitive),
                  qPrintable(desk.oper().lastText()));
-        QCOMPARE(last(desk.oper()).icon, Icon::Information);
+        // A refresh of the list is refused without an icon, a look-up with one.
+        QCOMPARE(last(desk.oper()).icon, button == "CmdNew" ? Icon::Information : Icon::None);
+        QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::Ok);
     }
 
     // Escape never throws away what is being typed together with the window.
