@@ -95,7 +95,8 @@ const Table kTables[] = {
       {"Email_id", Type::Text, 30},
       {"sendmail", Type::Text, 1}}},
     {"tblCompany", {{"CompanyCode", Type::Text, 3, "primary key"}, {"CompanyName", Type::Text, 25}}},
-    {"tblVisitorType", {{"VisitorType", Type::Text, 100}}},
+    // ValidHours: how long a pass of the type is valid from the in time; null: to the end of the day.
+    {"tblVisitorType", {{"VisitorType", Type::Text, 100}, {"ValidHours", Type::Int}}},
     {"tblUser",
      {{"User_R", Type::Text, 25, "primary key"},
       {"Pass", Type::Text, 25},
@@ -318,6 +319,7 @@ QStringList Dialect::upgradeStatements() const
                 "Alter Table tblUser add Company char(1), Department char(1), VisitorType char(1), IsUser Char(1)"),
             QStringLiteral(
                 "Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
+            QStringLiteral("Alter Table tblVisitorType Add ValidHours int"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -340,6 +342,7 @@ QStringList Dialect::upgradeStatements() const
                 "alter table tblUser add Company citext, add Department citext, add VisitorType citext, add IsUser citext"),
             QStringLiteral(
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
+            QStringLiteral("alter table tblVisitorType add ValidHours integer"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -369,6 +372,7 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("alter table tblUser add IsUser text collate nocase"),
             QStringLiteral(
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
+            QStringLiteral("alter table tblVisitorType add ValidHours integer"),
         };
     }
     return {};

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 namespace {
@@ -27,8 +28,8 @@ VisitorTypeDialog::VisitorTypeDialog(QWidget *parent) : QDialog(parent)
     LvwType->setObjectName(QStringLiteral("LvwType"));
     LvwType->setAccessibleName(QStringLiteral("Visitor types"));
     LvwType->setRootIsDecorated(false);
-    LvwType->setColumnCount(2);
-    LvwType->setHeaderLabels({QString(), QStringLiteral("Type")});
+    LvwType->setColumnCount(3);
+    LvwType->setHeaderLabels({QString(), QStringLiteral("Type"), QStringLiteral("Valid (hours)")});
     LvwType->setColumnWidth(0, twipsToPixels(this, 500));
     LvwType->setColumnWidth(1, twipsToPixels(this, 7000));
     LvwType->setMinimumSize(twipsToPixels(this, 7500) + 24, 260);
@@ -36,6 +37,14 @@ VisitorTypeDialog::VisitorTypeDialog(QWidget *parent) : QDialog(parent)
     Text1 = makeBox(this, "Text1", 60);
     auto *label = new QLabel(QStringLiteral("Visitor Type"), this);
     label->setBuddy(Text1);
+    // How long a pass of the type is valid from the in time.
+    spnValidHours = new QSpinBox(this);
+    spnValidHours->setObjectName(QStringLiteral("spnValidHours"));
+    spnValidHours->setRange(0, 168);
+    spnValidHours->setSpecialValueText(QStringLiteral("End of day"));
+    spnValidHours->setSuffix(QStringLiteral(" h"));
+    auto *validLabel = new QLabel(QStringLiteral("&Valid for"), this);
+    validLabel->setBuddy(spnValidHours);
 
     cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"));
     cmdRemove = makeButton(this, "cmdRemove", QStringLiteral("&Remove"));
@@ -47,6 +56,8 @@ VisitorTypeDialog::VisitorTypeDialog(QWidget *parent) : QDialog(parent)
     auto *entry = new QHBoxLayout;
     entry->addWidget(label);
     entry->addWidget(Text1, 1);
+    entry->addWidget(validLabel);
+    entry->addWidget(spnValidHours);
     entry->addWidget(cmdAdd);
 
     auto *buttons = new QHBoxLayout;
@@ -60,7 +71,8 @@ VisitorTypeDialog::VisitorTypeDialog(QWidget *parent) : QDialog(parent)
     root->addLayout(buttons);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(Text1, cmdAdd);
+    setTabOrder(Text1, spnValidHours);
+    setTabOrder(spnValidHours, cmdAdd);
     setTabOrder(cmdAdd, LvwType);
     setTabOrder(LvwType, cmdRemove);
     setTabOrder(cmdRemove, CmdClose);
@@ -78,11 +90,15 @@ void VisitorTypeDialog::Fill_List()
 {
     LvwType->clear();
     try {
-        for (const QString &type : VisitorTypeQueries(*appState().Conn).all()) {
+        VisitorTypeQueries types(*appState().Conn);
+        const QHash<QString, int> hours = types.validHours();
+        for (const QString &type : types.all()) {
             auto *item = new QTreeWidgetItem(LvwType);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
             item->setText(1, type);
+            if (hours.contains(type))
+                item->setText(2, QString::number(hours.value(type)));
         }
     } catch (const DbError &e) {
         op().showError(this, e);
@@ -98,7 +114,7 @@ void VisitorTypeDialog::add()
         return;
     }
     try {
-        VisitorTypeQueries(*appState().Conn).add(type);
+        VisitorTypeQueries(*appState().Conn).add(type, spnValidHours->value());
     } catch (const DbError &e) {
         op().showError(this, e);
         return;

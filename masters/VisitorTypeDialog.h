@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLineEdit;
+class QSpinBox;
 class QPushButton;
 class QTreeWidget;
 
@@ -25,6 +26,7 @@ private:
 
     QTreeWidget *LvwType;
     QLineEdit *Text1;
+    QSpinBox *spnValidHours; // 0: to the end of the visit's day
     QPushButton *cmdAdd;
     QPushButton *cmdRemove;
     QPushButton *CmdClose;

@@ -10,9 +10,20 @@ QStringList VisitorTypeQueries::all()
     return types;
 }
 
-void VisitorTypeQueries::add(const QString &type)
+QHash<QString, int> VisitorTypeQueries::validHours()
 {
-    m_db.execute(QStringLiteral("insert into tblVisitorType values(?)"), {type});
+    QHash<QString, int> hours;
+    ResultSet rows =
+        m_db.query(QStringLiteral("select VisitorType, ValidHours from tblVisitorType where ValidHours > 0"));
+    for (; !rows.eof(); rows.moveNext())
+        hours.insert(rows.text(QStringLiteral("VisitorType")), rows.value(QStringLiteral("ValidHours")).toInt());
+    return hours;
+}
+
+void VisitorTypeQueries::add(const QString &type, int hours)
+{
+    m_db.execute(QStringLiteral("insert into tblVisitorType (VisitorType, ValidHours) values(?, ?)"),
+                 {type, hours > 0 ? QVariant(hours) : QVariant(QMetaType(QMetaType::Int))});
 }
 
 void VisitorTypeQueries::remove(const QString &type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 
 class Database;
@@ -11,7 +12,10 @@ public:
     explicit VisitorTypeQueries(Database &db) : m_db(db) {}
 
     QStringList all();
-    void add(const QString &type);
+    // The types that carry a validity of their own: hours from the in time.
+    QHash<QString, int> validHours();
+    // hours 0: a pass of the type is valid to the end of the visit's day.
+    void add(const QString &type, int hours = 0);
     void remove(const QString &type);
 
 private:

@@ -47,6 +47,14 @@ QStringList VisitQueries::visitorTypes()
     return types;
 }
 
+int VisitQueries::validHoursOf(const QString &visitorType)
+{
+    ResultSet rs =
+        m_db.query(QStringLiteral("select ValidHours from tblVisitorType where VisitorType = ? and ValidHours > 0"),
+                   {visitorType}, 1);
+    return rs.eof() ? 0 : rs.value(QStringLiteral("ValidHours")).toInt();
+}
+
 ResultSet VisitQueries::visit(const QString &vid)
 {
     return m_db.query(QStringLiteral("SELECT a.* , b.departmentname as department from tblvisitormaster a,"

@@ -90,6 +90,8 @@ public:
     ResultSet departmentsStartingWith(const QString &prefix);
     ResultSet returningVisitorsStartingWith(const QString &prefix);
     QStringList visitorTypes();
+    // The hours a pass of the visitor type is valid from the in time; 0 when the type sets none.
+    int validHoursOf(const QString &visitorType);
 
     // The stored visit with its department's name (column "department"); empty when the visit or
     // its department is gone.

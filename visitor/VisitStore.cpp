@@ -20,6 +20,17 @@ void writeWhileHeld(const QImage &photo, const QString &vid)
         throw PhotoNotWritten{};
 }
 
+// A pass is valid from the in time for the hours of its visitor type, or to the end of the visit's
+// day: never before the visitor came in.
+void setValidity(VisitQueries &visits, VisitRow &visit, PassRow &pass)
+{
+    const int hours = visits.validHoursOf(visit.visitorType.trimmed());
+    const QDate day = visit.inTime.isValid() ? visit.inTime.date() : visit.date;
+    visit.expiry = hours > 0 && visit.inTime.isValid() ? visit.inTime.addSecs(qint64(hours) * 3600)
+                                                       : QDateTime(day, QTime(23, 59, 59));
+    pass.expiry = visit.expiry;
+}
+
 void takeId(VisitRow &visit, PassRow &pass, const VisitId &id)
 {
     visit.vid = pass.vid = id.text();
@@ -51,6 +62,7 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
         if (!code)
             return {StoreOutcome::NoDepartment, {}};
         visit.departmentCode = *code;
+        setValidity(visits, visit, pass);
         // Another desk stored this ID first: the visit keeps everything typed and takes the next one.
         if (visits.idTaken(visit.vid)) {
             if (!moveToFreeId(visits, visit, pass))
@@ -88,6 +100,7 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
     try {
         if (!visits.departmentExists(department.trimmed()))
             return {StoreOutcome::NoDepartment, {}};
+        setValidity(visits, visit, pass);
         std::optional<PassRow> storedPass;
         if (const auto found = visits.departmentAndEmployee(department.trimmed(), employee)) {
             visit.departmentCode = found->first;

@@ -3,6 +3,7 @@
 #include "VisitorTypeDialog.h"
 #include "WindowDriver.h"
 
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -52,9 +53,10 @@ private Q_SLOTS:
         VisitorTypeDialog w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Visitor Type"));
         QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
-        QCOMPARE(list->columnCount(), 2);
+        QCOMPARE(list->columnCount(), 3);
         QCOMPARE(list->headerItem()->text(0), QString());
         QCOMPARE(list->headerItem()->text(1), QStringLiteral("Type"));
+        QCOMPARE(list->headerItem()->text(2), QStringLiteral("Valid (hours)"));
         QCOMPARE(listed(w), stored(desk));
         QCOMPARE(listed(w).size(), 4);
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
@@ -79,6 +81,30 @@ private Q_SLOTS:
         QCOMPARE(last(desk.oper()).icon, Icon::None);
         QCOMPARE(focusName(), QStringLiteral("Text1"));
         QCOMPARE(stored(desk).size(), 4);
+    }
+
+    // A type may carry how long its passes are valid; without it they are valid to the end of the day.
+    void validityOfAType_data() { TestDesk::addBackendRows(); }
+    void validityOfAType()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        VisitorTypeDialog w;
+        showActive(&w);
+        for (const auto &[name, hours] :
+             {std::pair{QStringLiteral("Contractor"), 8}, {QStringLiteral("Day Pass"), 0}}) {
+            type(&w, "Text1", name);
+            child<QSpinBox>(&w, "spnValidHours")->setValue(hours);
+            click(&w, "cmdAdd");
+            erase(&w, "Text1");
+        }
+        QCOMPARE(desk.count("select * from tblVisitorType where VisitorType = 'Contractor' and ValidHours = 8"), 1);
+        QCOMPARE(desk.count("select * from tblVisitorType where VisitorType = 'Day Pass' and ValidHours is null"), 1);
+        QTreeWidget *list = child<QTreeWidget>(&w, "LvwType");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = list->topLevelItem(i);
+            QCOMPARE(item->text(2), item->text(1) == QLatin1String("Contractor") ? QStringLiteral("8") : QString());
+        }
     }
 
     // A pasted type is stored as pasted and trimmed, listed as stored, and removed again alone.
@@ -139,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(!stored(desk).contains("Courier"));
         QVERIFY(!stored(desk).contains("Vendor"));
         QCOMPARE(listed(w), stored(desk));
-        QCOMPARE(child<QTreeWidget>(&w, "LvwType")->columnCount(), 2);
+        QCOMPARE(child<QTreeWidget>(&w, "LvwType")->columnCount(), 3);
 
         click(&w, "cmdRemove"); // nothing ticked: only the list is rebuilt
         QCOMPARE(stored(desk).size(), 3);

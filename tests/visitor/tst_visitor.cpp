@@ -216,6 +216,11 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         QString error;
         QVERIFY(installPassLayout(programPath(QStringLiteral("Report/visitorpass.rpt")), error));
+        // A pass is valid to the end of the visit's day, or for the hours its visitor type sets.
+        if (print)
+            desk.db().execute(QStringLiteral("update tblVisitorType set ValidHours = 4 where VisitorType = 'Vendor'"));
+        const QDateTime validUntil =
+            print ? QDateTime(QDate::currentDate(), QTime(13, 30)) : QDateTime(QDate::currentDate(), QTime(23, 59, 59));
         VisitorEntryDialog w;
         showActive(&w);
         typeNewVisit(w);
@@ -253,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(v.text("MaterialDeclared"), QStringLiteral("Laptop"));
         QCOMPARE(v.text("VisitorType"), QStringLiteral("Vendor"));
         QCOMPARE(v.text("AccessCarNo"), QStringLiteral("AC-7"));
-        QVERIFY(v.dateTime("ExpiryDate").isValid());
+        QCOMPARE(v.dateTime("ExpiryDate"), validUntil);
         QCOMPARE(v.text("EmployeeName"), QStringLiteral("Rahul Verma"));
         QCOMPARE(v.text("IDType"), QStringLiteral("Select ID Type"));
         QVERIFY(QFile::exists(VisitPhotos::localPath(vid)));
@@ -262,6 +267,7 @@ private Q_SLOTS:
         QCOMPARE(pass.recordCount(), 1);
         QCOMPARE(pass.text("Dept"), QStringLiteral("Accounts"));
         QCOMPARE(pass.text("vname"), QStringLiteral("Priya Nair"));
+        QCOMPARE(pass.dateTime("ExpiryDate"), validUntil);
         if (print) {
             QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("rptPreview")});
             ResultSet img = desk.db().query(QStringLiteral("select * from visitorimg"));
