@@ -32,6 +32,9 @@ struct TypedTime
 };
 TypedTime readTime(const QLineEdit *box);
 
+// True when an "HH:MM" text holds an hour of at most 23 and a minute of at most 59.
+bool ValidTime(const QString &text);
+
 // Copies a stored value into a box, whole even where the box takes less when typed into, or selects
 // the list entry with exactly that text; a null value, or one that is no entry of the list, leaves
 // the control as it was.

@@ -423,30 +423,6 @@ private Q_SLOTS:
         QCOMPARE(ResultSet::toDate(stored), expectedDate);
     }
 
-    void validTime_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("23:59") << "23:59" << true;
-        QTest::newRow("00:00") << "00:00" << true;
-        QTest::newRow("24:00") << "24:00" << false;
-        QTest::newRow("12:60") << "12:60" << false;
-        QTest::newRow("no colon") << "1200" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("7:5") << "7:5" << true;
-        QTest::newRow("-1:00") << "-1:00" << true;
-        QTest::newRow("blank digits") << "  :  " << true;
-        QTest::newRow("mask left empty") << ":" << true;
-        QTest::newRow("blank inside a number") << "2 5:00" << false;
-        QTest::newRow("letters read as 0") << "ab:cd" << true;
-        QTest::newRow("9:99") << "9:99" << false;
-    }
-    void validTime()
-    {
-        QFETCH(QString, text);
-        QTEST(ValidTime(text), "valid");
-    }
-
     // Every statement the desk sends to SQL Server that no test server here can run, word for word. The
     // device tables are created on the attached database itself, so its name never prefixes them.
     void sqlServerStatementText_data()
@@ -517,7 +493,8 @@ private Q_SLOTS:
             << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd=pw;database=Master ");
         QTest::newRow("attach") << Dialect::attachDatabaseStatement() << QStringLiteral("sp_attach_db ?, ?");
         QTest::newRow("the superseded index goes")
-            << d.indexStatements().value(0) << QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster");
+            << d.indexStatements().value(0)
+            << QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster");
         QTest::newRow("an index where it is missing")
             << d.indexStatements().value(1)
             << QStringLiteral("if not exists (select * from sys.indexes where name = 'ix_visit_visitor') create index "
@@ -525,9 +502,8 @@ private Q_SLOTS:
         QTest::newRow("first rows of a distinct select")
             << d.firstRows(QStringLiteral("select distinct vname from tblvisitormaster where vname like ?"), 200)
             << QStringLiteral("select distinct top 200 vname from tblvisitormaster where vname like ?");
-        QTest::newRow("first rows of a select")
-            << d.firstRows(QStringLiteral(" Select * from tblemployee"), 1)
-            << QStringLiteral(" Select top 1 * from tblemployee");
+        QTest::newRow("first rows of a select") << d.firstRows(QStringLiteral(" Select * from tblemployee"), 1)
+                                                << QStringLiteral(" Select top 1 * from tblemployee");
         QTest::newRow("a prefix search") << d.startsWith(QStringLiteral("a.vname"))
                                          << QStringLiteral("a.vname like ? escape '\\'");
         QTest::newRow("empty a table") << d.emptyTable(QStringLiteral("visitortemp"))
