@@ -350,6 +350,39 @@ private Q_SLOTS:
                                      << " Gate "
                                      << " sa"
                                      << " p ";
+        // The report's spelling: "pwd" and a closing ';'.
+        QTest::newRow("pwd key") << "dsn=Gate;Uid=sa;pwd=secret;"
+                                 << "Gate"
+                                 << "sa"
+                                 << "secret";
+        QTest::newRow("keys in capitals") << "DSN=Gate;UID=sa;PWD=secret"
+                                          << "Gate"
+                                          << "sa"
+                                          << "secret";
+        QTest::newRow("empty parts, pwd key") << "dsn=;Uid=;pwd=;"
+                                              << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("password with separators, pwd key") << "dsn=Gate;Uid=sa;pwd=a;b=c;"
+                                                           << "Gate"
+                                                           << "sa"
+                                                           << "a;b=c";
+        QTest::newRow("closing separator") << "dsn=Gate;uid=sa;password=secret;"
+                                           << "Gate"
+                                           << "sa"
+                                           << "secret";
+        QTest::newRow("password ending in a separator") << "dsn=Gate;Uid=sa;pwd=p;;"
+                                                        << "Gate"
+                                                        << "sa"
+                                                        << "p;";
+        QTest::newRow("password holding the other key") << "dsn=Gate;uid=sa;password=a;pwd=b"
+                                                        << "Gate"
+                                                        << "sa"
+                                                        << "a;pwd=b";
+        QTest::newRow("pwd holding the other key") << "dsn=Gate;uid=sa;pwd=a;password=b;"
+                                                   << "Gate"
+                                                   << "sa"
+                                                   << "a;password=b";
     }
     void connectionStringSplit()
     {
