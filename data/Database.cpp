@@ -92,8 +92,11 @@ ConnectionTarget ConnectionTarget::fromConnectionString(const QString &connectio
     t.dataBaseName = dataBaseName;
     static const QString dsnKey = QStringLiteral("dsn=");
     static const QString uidKey = QStringLiteral(";uid=");
-    static const QString pwdKey = QStringLiteral(";password=");
+    static const QString pwdKeys[] = {QStringLiteral(";pwd="), QStringLiteral(";password=")};
     QString rest = connectionString;
+    // The report's form closes its last piece with ';'.
+    if (rest.endsWith(QLatin1Char(';')))
+        rest.chop(1);
     if (rest.startsWith(dsnKey, Qt::CaseInsensitive))
         rest = rest.mid(dsnKey.size());
     const int uid = rest.indexOf(uidKey, 0, Qt::CaseInsensitive);
@@ -103,13 +106,22 @@ ConnectionTarget ConnectionTarget::fromConnectionString(const QString &connectio
     }
     t.dsn = rest.left(uid);
     rest = rest.mid(uid + uidKey.size());
-    const int pwd = rest.indexOf(pwdKey, 0, Qt::CaseInsensitive);
+    // The first key found starts the password, whatever the password holds after it.
+    qsizetype pwd = -1;
+    qsizetype pwdKeySize = 0;
+    for (const QString &key : pwdKeys) {
+        const qsizetype at = rest.indexOf(key, 0, Qt::CaseInsensitive);
+        if (at >= 0 && (pwd < 0 || at < pwd)) {
+            pwd = at;
+            pwdKeySize = key.size();
+        }
+    }
     if (pwd < 0) {
         t.userId = rest;
         return t;
     }
     t.userId = rest.left(pwd);
-    t.password = rest.mid(pwd + pwdKey.size());
+    t.password = rest.mid(pwd + pwdKeySize);
     return t;
 }
 

@@ -9,8 +9,8 @@
 #include <QVariantList>
 #include <memory>
 
-// Where a connection goes: the pieces of "dsn=…;uid=…;password=…" plus the database name
-// that selects the embedded file when the data source is empty.
+// Where a connection goes: the pieces of "dsn=…;uid=…;password=…" (or "dsn=…;Uid=…;pwd=…;") plus
+// the database name that selects the embedded file when the data source is empty.
 struct ConnectionTarget
 {
     QString dsn;
@@ -18,8 +18,8 @@ struct ConnectionTarget
     QString password;
     QString dataBaseName;
 
-    // Splits a connection string of the form "dsn=D;uid=U;password=P". The password is the
-    // rest of the text, so it may itself hold ';'.
+    // Splits a connection string of the form "dsn=D;uid=U;password=P" or "dsn=D;Uid=U;pwd=P;", keys
+    // in any capitals. The password runs to the end, or to a final ';', so it may itself hold ';'.
     static ConnectionTarget fromConnectionString(const QString &connectionString, const QString &dataBaseName);
 };
 

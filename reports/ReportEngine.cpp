@@ -1,6 +1,6 @@
 #include "ReportEngine.h"
 
-#include "AppState.h"
+#include "Database.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
 
@@ -14,28 +14,6 @@
 
 namespace {
 const QString kNotShown = QStringLiteral("The visitor pass could not be shown: %1");
-
-// The pieces of "dsn=D;Uid=U;pwd=P;": the password runs to the final ';', so it may hold ';' itself.
-ConnectionTarget parseConnect(const QString &text)
-{
-    ConnectionTarget target;
-    target.dataBaseName = appState().DataBaseName;
-    QString rest = text;
-    if (rest.endsWith(QLatin1Char(';')))
-        rest.chop(1);
-    const auto take = [&rest](const QString &key) {
-        const int at = int(rest.indexOf(key, 0, Qt::CaseInsensitive));
-        if (at < 0)
-            return QString();
-        const QString value = rest.mid(at + key.size());
-        rest = rest.left(at);
-        return value;
-    };
-    target.password = take(QStringLiteral(";pwd="));
-    target.userId = take(QStringLiteral(";uid="));
-    target.dsn = take(QStringLiteral("dsn="));
-    return target;
-}
 } // namespace
 
 void ReportEngine::setFormula(int, const QString &text)
@@ -77,7 +55,8 @@ bool ReportEngine::load()
         return false;
     }
     try {
-        const std::unique_ptr<Database> db = Database::open(parseConnect(m_connect));
+        const std::unique_ptr<Database> db =
+            Database::open(ConnectionTarget::fromConnectionString(m_connect, m_dataBaseName));
         m_row = db->query(QStringLiteral("select * from visitortemp where vid = ?"), {m_vid});
         if (m_row.eof()) {
             m_error = QStringLiteral("no pass row was found for the visitor ID %1.").arg(m_vid);
@@ -158,13 +137,13 @@ bool installPassLayout(const QString &path, QString &error)
     return true;
 }
 
-bool showVisitorPass(QWidget *parent, const QString &vid)
+bool showVisitorPass(QWidget *parent, const QString &vid, const ConnectionTarget &desk, const QString &organisation)
 {
-    const AppState &s = appState();
     ReportEngine rpt;
-    rpt.setConnect(QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";Uid=") + s.UserId + QStringLiteral(";pwd=")
-                   + s.DbPassword + QStringLiteral(";"));
-    rpt.setFormula(1, QStringLiteral("Comp='") + s.CompName + QStringLiteral("'"));
+    rpt.setConnect(QStringLiteral("dsn=") + desk.dsn + QStringLiteral(";Uid=") + desk.userId + QStringLiteral(";pwd=")
+                       + desk.password + QStringLiteral(";"),
+                   desk.dataBaseName);
+    rpt.setFormula(1, QStringLiteral("Comp='") + organisation + QStringLiteral("'"));
     rpt.setReportFileName(programPath(QStringLiteral("Report/visitorpass.rpt")));
     rpt.setWindowState(ReportEngine::WindowState::Maximized);
     rpt.setDestination(ReportEngine::Destination::Window);

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+struct ConnectionTarget;
 class QPainter;
 class QWidget;
 
@@ -20,8 +21,12 @@ public:
     enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
     enum class Destination { Window = 0, Printer = 1 };
 
-    // "dsn=…;Uid=…;pwd=…;". An empty data source is the embedded database of the settings.
-    void setConnect(const QString &text) { m_connect = text; }
+    // "dsn=…;Uid=…;pwd=…;". An empty data source is the embedded database of that name.
+    void setConnect(const QString &text, const QString &dataBaseName)
+    {
+        m_connect = text;
+        m_dataBaseName = dataBaseName;
+    }
     // "Name='value'" for the formula of that name; slots are numbered from 0.
     void setFormula(int slot, const QString &text);
     void setReportFileName(const QString &path) { m_reportFile = path; }
@@ -46,6 +51,7 @@ public:
 
 private:
     QString m_connect;
+    QString m_dataBaseName;
     QMap<QString, QString> m_formulas; // by name, without regard to capitals
     QString m_reportFile;
     WindowState m_windowState = WindowState::Normal;
@@ -62,6 +68,7 @@ private:
 // False with the reason in error when it could not be written.
 bool installPassLayout(const QString &path, QString &error);
 
-// Shows the pass of a visit whose rows the caller has written into visitortemp and visitorimg.
-// Returns whether it was shown; when not, the operator has been told why, and the caller goes on.
-bool showVisitorPass(QWidget *parent, const QString &vid);
+// Shows the pass of a visit whose rows the caller has written into visitortemp and visitorimg, read
+// over a connection of its own to the desk's data source and headed with the organisation's name. Returns whether it was shown; when not, the operator has been
+// told why, and the caller goes on.
+bool showVisitorPass(QWidget *parent, const QString &vid, const ConnectionTarget &desk, const QString &organisation);

@@ -1,6 +1,9 @@
 #include "InsideNowDialog.h"
 
 #include "AppState.h"
+#include "DeskIcons.h"
+#include "InsideFilter.h"
+#include "InsideModel.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
 #include "RollCall.h"
@@ -8,18 +11,14 @@
 #include "VisitPhotos.h"
 #include "WidgetHelpers.h"
 
-#include <QAbstractTableModel>
 #include <QBoxLayout>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSortFilterProxyModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -29,8 +28,6 @@ const QString kTitle = QStringLiteral("Inside Now \u2014 %1");
 const QString kTabToday = QStringLiteral("Inside &Today (%1)");
 const QString kTabOverstay = QStringLiteral("O&verstay (%1)");
 const QString kTabNotCheckedOut = QStringLiteral("&Not Checked Out (%1)");
-const QString kOverstay = QStringLiteral("Overstay");
-const QString kNotCheckedOut = QStringLiteral("Not checked out");
 const QString kAskCheckOut = QStringLiteral("Check out %1 (visitor ID %2) now?");
 const QString kCheckedOut = QStringLiteral("%1 (%2) checked out at %3.");
 const QString kDefaulter = QStringLiteral(" Visitor Is Defaulter You Can Not Delete It ");
@@ -45,231 +42,13 @@ const QString kNotUpdated = QStringLiteral("Not updated at %1: %2");
 const QString kSaved = QStringLiteral("%1 saved to %2.");
 const QString kNotSaved = QStringLiteral("The list could not be saved to %1: %2");
 const QString kStamp = QStringLiteral("dd/MM/yyyy HH:mm");
-const QStringList kCaptions = {QStringLiteral("Status"),       QStringLiteral("Visitor ID"),
-                               QStringLiteral("Name"),         QStringLiteral("Company"),
-                               QStringLiteral("To Meet"),      QStringLiteral("Department"),
-                               QStringLiteral("In Time"),      QStringLiteral("Valid Until"),
-                               QStringLiteral("Visitor Type"), QStringLiteral("Access Card")};
-enum ColumnIndex { Status, Vid, Name, Company, ToMeet, Department, In, ValidUntil, Type, Card };
-
-// Readable on any palette, high contrast included: the row sets its text colour with its shade.
-const QColor kOverstayShade(0xff, 0xe4, 0xa8);
-const QColor kPastShade(0xe2, 0xe6, 0xec);
 
 QString visitorsText(int n)
 {
     return n == 1 ? QStringLiteral("1 visitor") : QStringLiteral("%1 visitors").arg(n);
 }
 
-QIcon overstayIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath triangle;
-    triangle.moveTo(16, 3);
-    triangle.lineTo(30, 28);
-    triangle.lineTo(2, 28);
-    triangle.closeSubpath();
-    p.setPen(QPen(QColor(0x5a, 0x2a, 0x00), 2));
-    p.setBrush(QColor(0xf0, 0x9a, 0x1a));
-    p.drawPath(triangle);
-    p.setPen(QPen(Qt::black, 3.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(16, 11), QPointF(16, 19));
-    p.drawPoint(QPointF(16, 24));
-    p.end();
-    return QIcon(pixmap);
-}
-
-QIcon pastDayIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x33, 0x3d, 0x4a), 2.4));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(16, 16), 12, 12);
-    p.drawLine(QPointF(16, 16), QPointF(16, 8));
-    p.drawLine(QPointF(16, 16), QPointF(22, 19));
-    p.end();
-    return QIcon(pixmap);
-}
-
 } // namespace
-
-// The visits without an out time, with their group and whether they overstay, as of the refresh.
-class InsideModel : public QAbstractTableModel
-{
-public:
-    struct Row
-    {
-        InsideVisit visit;
-        bool overstay = false;
-        bool pastDay = false;
-    };
-
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setRows(const QList<InsideVisit> &today, const QList<InsideVisit> &past, const QDateTime &now)
-    {
-        beginResetModel();
-        m_rows.clear();
-        m_today = now.date();
-        for (const InsideVisit &v : today)
-            m_rows << Row{v, v.overstaying(now), false};
-        for (const InsideVisit &v : past)
-            m_rows << Row{v, false, true};
-        endResetModel();
-    }
-
-    const QList<Row> &rows() const { return m_rows; }
-    const Row &at(int row) const { return m_rows.at(row); }
-
-    int rowOf(const QString &vid) const
-    {
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (m_rows.at(i).visit.vid.compare(vid, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(kCaptions.size());
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return kCaptions.value(section);
-        return {};
-    }
-
-    QString timeText(const QDateTime &when) const
-    {
-        if (!when.isValid())
-            return QString();
-        return when.date() == m_today ? when.toString(QStringLiteral("HH:mm")) : when.toString(kStamp);
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const Row &r = m_rows.at(index.row());
-        const InsideVisit &v = r.visit;
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            switch (index.column()) {
-            case Status: return r.overstay ? kOverstay : r.pastDay ? kNotCheckedOut : QString();
-            case Vid: return v.vid;
-            case Name: return v.name;
-            case Company: return v.company;
-            case ToMeet: return v.employee;
-            case Department: return v.department;
-            case In: return timeText(v.inTime);
-            case ValidUntil: return timeText(v.validUntil);
-            case Type: return v.visitorType;
-            case Card: return v.accessCard;
-            }
-            break;
-        case Qt::UserRole: // what the column sorts by
-            switch (index.column()) {
-            case Status: return r.overstay ? 0 : r.pastDay ? 2 : 1;
-            case In: return v.inTime;
-            case ValidUntil: return v.validUntil.isValid() ? v.validUntil : QDateTime(QDate(9999, 12, 31), QTime());
-            default: return data(index, Qt::DisplayRole).toString().toLower();
-            }
-        case Qt::DecorationRole:
-            if (index.column() == Status && (r.overstay || r.pastDay)) {
-                static const QIcon overstay = overstayIcon();
-                static const QIcon past = pastDayIcon();
-                return r.overstay ? overstay : past;
-            }
-            break;
-        case Qt::BackgroundRole:
-            if (r.overstay)
-                return kOverstayShade;
-            if (r.pastDay)
-                return kPastShade;
-            break;
-        case Qt::ForegroundRole:
-            if (r.overstay || r.pastDay)
-                return QColor(Qt::black);
-            break;
-        case Qt::ToolTipRole:
-            if (r.overstay)
-                return QStringLiteral("Valid until %1 has passed").arg(v.validUntil.toString(kStamp));
-            if (r.pastDay)
-                return QStringLiteral("Came in on %1 and was never checked out").arg(v.inTime.toString(kStamp));
-            break;
-        default: break;
-        }
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-private:
-    QList<Row> m_rows;
-    QDate m_today;
-};
-
-// The rows of the chosen tab that hold what the operator typed.
-class InsideFilter : public QSortFilterProxyModel
-{
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void setGroup(InsideNowDialog::Group group)
-    {
-        m_group = group;
-        invalidateFilter();
-    }
-    void setTyped(const QString &typed)
-    {
-        m_typed = typed.trimmed();
-        invalidateFilter();
-    }
-    InsideNowDialog::Group group() const { return m_group; }
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
-    {
-        const InsideModel::Row &r = static_cast<const InsideModel *>(sourceModel())->at(sourceRow);
-        switch (m_group) {
-        case InsideNowDialog::Group::Today:
-            if (r.pastDay)
-                return false;
-            break;
-        case InsideNowDialog::Group::Overstay:
-            if (!r.overstay)
-                return false;
-            break;
-        case InsideNowDialog::Group::NotCheckedOut:
-            if (!r.pastDay)
-                return false;
-            break;
-        }
-        if (m_typed.isEmpty())
-            return true;
-        for (const QString &field : {r.visit.name, r.visit.company, r.visit.vid, r.visit.employee})
-            if (field.contains(m_typed, Qt::CaseInsensitive))
-                return true;
-        return false;
-    }
-
-private:
-    InsideNowDialog::Group m_group = InsideNowDialog::Group::Today;
-    QString m_typed;
-};
 
 InsideNowDialog::InsideNowDialog(QWidget *parent) : QDialog(parent)
 {
@@ -319,7 +98,7 @@ void InsideNowDialog::buildWindow()
     grdInside->setSelectionMode(QAbstractItemView::SingleSelection);
     grdInside->setTabKeyNavigation(false);
     grdInside->setSortingEnabled(true);
-    grdInside->sortByColumn(In, Qt::AscendingOrder);
+    grdInside->sortByColumn(InsideModel::In, Qt::AscendingOrder);
     grdInside->setAlternatingRowColors(true);
     grdInside->setWordWrap(false);
     grdInside->verticalHeader()->hide();

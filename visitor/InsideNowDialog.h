@@ -1,10 +1,10 @@
 #pragma once
 
+#include "InsideFilter.h"
 #include "InsideQueries.h"
 
 #include <QDialog>
 
-class InsideFilter;
 class InsideModel;
 class QLabel;
 class QLineEdit;
@@ -22,8 +22,7 @@ class InsideNowDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum class Group { Today, Overstay, NotCheckedOut }; // the tabs, in order
-    Q_ENUM(Group)
+    using Group = InsideFilter::Group; // the tabs, in order
 
     static constexpr int RefreshSeconds = 30;
 

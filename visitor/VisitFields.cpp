@@ -11,6 +11,34 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+namespace {
+
+// The number at the start of a piece, read the way the desk always has: blanks are skipped
+// wherever they stand, an optional sign, then digits; a piece without a number reads as 0.
+long leadingNumber(const QString &piece)
+{
+    long value = 0;
+    bool negative = false;
+    bool started = false;
+    for (const QChar c : piece) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (!started && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            negative = c == QLatin1Char('-');
+            started = true;
+            continue;
+        }
+        if (!c.isDigit())
+            break;
+        started = true;
+        if (value < 100000)
+            value = value * 10 + c.digitValue();
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
 namespace VisitFields {
 
 QStringList floors()
@@ -55,6 +83,14 @@ TypedTime readTime(const QLineEdit *box)
             typed.time = t;
     }
     return typed;
+}
+
+bool ValidTime(const QString &text)
+{
+    const QStringList pieces = text.split(QLatin1Char(':'));
+    if (pieces.size() < 2)
+        return false;
+    return leadingNumber(pieces.at(0)) <= 23 && leadingNumber(pieces.at(1)) <= 59;
 }
 
 QString outBeforeIn(const QDateTime &outTime, const QDateTime &inTime)

@@ -32,6 +32,9 @@ struct TypedTime
 };
 TypedTime readTime(const QLineEdit *box);
 
+// True when an "HH:MM" text holds an hour of at most 23 and a minute of at most 59.
+bool ValidTime(const QString &text);
+
 // Why an out time is refused: it is before the visitor came in.
 QString outBeforeIn(const QDateTime &outTime, const QDateTime &inTime);
 

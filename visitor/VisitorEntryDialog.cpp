@@ -676,7 +676,8 @@ void VisitorEntryDialog::cmdprint(const PassRow &pass)
         op().showError(this, e);
         return;
     }
-    showVisitorPass(this, pass.vid);
+    const AppState &s = appState();
+    showVisitorPass(this, pass.vid, ConnectionTarget{s.DsnName, s.UserId, s.DbPassword, s.DataBaseName}, s.CompName);
 }
 
 void VisitorEntryDialog::placeList(QListWidget *list, QWidget *under)

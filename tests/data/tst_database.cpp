@@ -355,6 +355,39 @@ private Q_SLOTS:
                                      << " Gate "
                                      << " sa"
                                      << " p ";
+        // The report's spelling: "pwd" and a closing ';'.
+        QTest::newRow("pwd key") << "dsn=Gate;Uid=sa;pwd=secret;"
+                                 << "Gate"
+                                 << "sa"
+                                 << "secret";
+        QTest::newRow("keys in capitals") << "DSN=Gate;UID=sa;PWD=secret"
+                                          << "Gate"
+                                          << "sa"
+                                          << "secret";
+        QTest::newRow("empty parts, pwd key") << "dsn=;Uid=;pwd=;"
+                                              << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("password with separators, pwd key") << "dsn=Gate;Uid=sa;pwd=a;b=c;"
+                                                           << "Gate"
+                                                           << "sa"
+                                                           << "a;b=c";
+        QTest::newRow("closing separator") << "dsn=Gate;uid=sa;password=secret;"
+                                           << "Gate"
+                                           << "sa"
+                                           << "secret";
+        QTest::newRow("password ending in a separator") << "dsn=Gate;Uid=sa;pwd=p;;"
+                                                        << "Gate"
+                                                        << "sa"
+                                                        << "p;";
+        QTest::newRow("password holding the other key") << "dsn=Gate;uid=sa;password=a;pwd=b"
+                                                        << "Gate"
+                                                        << "sa"
+                                                        << "a;pwd=b";
+        QTest::newRow("pwd holding the other key") << "dsn=Gate;uid=sa;pwd=a;password=b;"
+                                                   << "Gate"
+                                                   << "sa"
+                                                   << "a;password=b";
     }
     void connectionStringSplit()
     {
@@ -426,30 +459,6 @@ private Q_SLOTS:
         QFETCH(QDate, expectedDate);
         QCOMPARE(ResultSet::toDateTime(stored), expected);
         QCOMPARE(ResultSet::toDate(stored), expectedDate);
-    }
-
-    void validTime_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("23:59") << "23:59" << true;
-        QTest::newRow("00:00") << "00:00" << true;
-        QTest::newRow("24:00") << "24:00" << false;
-        QTest::newRow("12:60") << "12:60" << false;
-        QTest::newRow("no colon") << "1200" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("7:5") << "7:5" << true;
-        QTest::newRow("-1:00") << "-1:00" << true;
-        QTest::newRow("blank digits") << "  :  " << true;
-        QTest::newRow("mask left empty") << ":" << true;
-        QTest::newRow("blank inside a number") << "2 5:00" << false;
-        QTest::newRow("letters read as 0") << "ab:cd" << true;
-        QTest::newRow("9:99") << "9:99" << false;
-    }
-    void validTime()
-    {
-        QFETCH(QString, text);
-        QTEST(ValidTime(text), "valid");
     }
 
     // Every statement the desk sends to SQL Server that no test server here can run, word for word. The

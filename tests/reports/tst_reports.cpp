@@ -115,10 +115,19 @@ class TestReports : public QObject
     {
         const AppState &s = appState();
         engine.setConnect(QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";Uid=") + s.UserId
-                          + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";"));
+                              + QStringLiteral(";pwd=") + s.DbPassword + QStringLiteral(";"),
+                          s.DataBaseName);
         engine.setFormula(1, QStringLiteral("Comp='") + s.CompName + QStringLiteral("'"));
         engine.setReportFileName(programPath(QStringLiteral("Report/visitorpass.rpt")));
         engine.setSelection(vid);
+    }
+
+    // The pass as the entry window shows it, from the desk's settings.
+    static bool showPass(const QString &vid)
+    {
+        const AppState &s = appState();
+        return showVisitorPass(nullptr, vid, ConnectionTarget{s.DsnName, s.UserId, s.DbPassword, s.DataBaseName},
+                               s.CompName);
     }
 
     static QString pdfText(ReportEngine &engine, const QString &path)
@@ -182,7 +191,7 @@ private Q_SLOTS:
             maximised = preview->windowState() & Qt::WindowMaximized;
             preview->reject();
         });
-        QVERIFY(showVisitorPass(nullptr, QStringLiteral("V1212261")));
+        QVERIFY(showPass(QStringLiteral("V1212261")));
         QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("rptPreview")});
         QVERIFY(maximised);
         QVERIFY(desk.oper().texts().isEmpty());
@@ -238,7 +247,7 @@ private Q_SLOTS:
             file.write(layout.toUtf8());
         }
         appState().DsnName = dsn;
-        QVERIFY(!showVisitorPass(nullptr, vid));
+        QVERIFY(!showPass(vid));
         QCOMPARE(desk.oper().shown().size(), 1);
         QVERIFY2(desk.oper().lastText().startsWith(QLatin1String("The visitor pass could not be shown: ")),
                  qPrintable(desk.oper().lastText()));

@@ -8,11 +8,13 @@
 #include "VisitorOutDialog.h"
 #include "WindowDriver.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSortFilterProxyModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -312,6 +314,39 @@ private Q_SLOTS:
         // Ready for the next pass.
         QCOMPARE(focusName(), QStringLiteral("txtFilter"));
         QCOMPARE(storedOut(desk, QStringLiteral("V0000004")), QDateTime());
+    }
+
+    // The list's model and its filter keep the item-model rules through everything the window does to them.
+    void modelsKeepTheirContract()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addMorning(desk);
+        InsideNowDialog w;
+        showActive(&w);
+        auto *filter = qobject_cast<QSortFilterProxyModel *>(grid(&w)->model());
+        QVERIFY(filter);
+        QAbstractItemModelTester modelTester(filter->sourceModel(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester filterTester(filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QTest::keyClicks(child<QLineEdit>(&w, "txtFilter"), QStringLiteral("acme"));
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000001", "V0000004"}));
+        erase(&w, "txtFilter");
+        clickTab(child<QTabBar>(&w, "tabGroups"), InsideNowDialog::Group::NotCheckedOut);
+        QCOMPARE(column(grid(&w), 1), QStringList{"V0000005"});
+        clickTab(child<QTabBar>(&w, "tabGroups"), InsideNowDialog::Group::Today);
+        grid(&w)->sortByColumn(2, Qt::DescendingOrder);
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000001", "V0000002", "V0000004"}));
+
+        selectVid(&w, QStringLiteral("V0000001"));
+        desk.oper().queueAnswer(Answer::Yes);
+        click(&w, "CmdCheckOut");
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000002", "V0000004"}));
+
+        addVisit(desk.db(), visit(QStringLiteral("V0000009"), QStringLiteral("Second Desk Guest")));
+        click(&w, "CmdRefresh");
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000009", "V0000002", "V0000004"}));
+        QCOMPARE(filter->sourceModel()->rowCount(), 4);
     }
 
     // What another desk did meanwhile, and the out-entry window's rules, are kept.

@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
 #include "TestDesk.h"
+#include "VisitFields.h"
 #include "VisitId.h"
 #include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
@@ -337,6 +338,30 @@ private Q_SLOTS:
         QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), stored);
         QCOMPARE(desk.count(QStringLiteral("select * from visitortemp")), 0);
+    }
+
+    void validTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("23:59") << "23:59" << true;
+        QTest::newRow("00:00") << "00:00" << true;
+        QTest::newRow("24:00") << "24:00" << false;
+        QTest::newRow("12:60") << "12:60" << false;
+        QTest::newRow("no colon") << "1200" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("7:5") << "7:5" << true;
+        QTest::newRow("-1:00") << "-1:00" << true;
+        QTest::newRow("blank digits") << "  :  " << true;
+        QTest::newRow("mask left empty") << ":" << true;
+        QTest::newRow("blank inside a number") << "2 5:00" << false;
+        QTest::newRow("letters read as 0") << "ab:cd" << true;
+        QTest::newRow("9:99") << "9:99" << false;
+    }
+    void validTime()
+    {
+        QFETCH(QString, text);
+        QTEST(VisitFields::ValidTime(text), "valid");
     }
 
     // Two desks computed the same ID; the one that saves second keeps its visit under the next ID.

@@ -195,3 +195,39 @@ QPixmap splashPicture(const QSize &size)
     p.end();
     return pixmap;
 }
+
+QIcon overstayIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(16, 3);
+    triangle.lineTo(30, 28);
+    triangle.lineTo(2, 28);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(0x5a, 0x2a, 0x00), 2));
+    p.setBrush(QColor(0xf0, 0x9a, 0x1a));
+    p.drawPath(triangle);
+    p.setPen(QPen(Qt::black, 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 11), QPointF(16, 19));
+    p.drawPoint(QPointF(16, 24));
+    p.end();
+    return QIcon(pixmap);
+}
+
+QIcon pastDayIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x33, 0x3d, 0x4a), 2.4));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 16), 12, 12);
+    p.drawLine(QPointF(16, 16), QPointF(16, 8));
+    p.drawLine(QPointF(16, 16), QPointF(22, 19));
+    p.end();
+    return QIcon(pixmap);
+}

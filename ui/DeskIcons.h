@@ -20,3 +20,8 @@ enum class DeskIcon {
 
 QIcon deskIcon(DeskIcon kind);
 QPixmap splashPicture(const QSize &size);
+
+// The marks of the inside-now list: a visit past its valid time, and one of an earlier day that was
+// never checked out.
+QIcon overstayIcon();
+QIcon pastDayIcon();

@@ -32,6 +32,3 @@ QString sharedConnectionString();
 // operator is shown the driver's text and the program ends; the result is then false and
 // the caller must stop at once.
 [[nodiscard]] bool OpenConnection();
-
-// True when an "HH:MM" text holds an hour of at most 23 and a minute of at most 59.
-bool ValidTime(const QString &text);

@@ -1,0 +1,32 @@
+#include "AppState.h"
+
+#include "Operator.h"
+
+AppState &appState()
+{
+    // Never destroyed: the program may end from inside any window with exit(), after Qt's own
+    // statics (the SQL connection registry among them) are gone.
+    static AppState *state = new AppState;
+    return *state;
+}
+
+QString sharedConnectionString()
+{
+    const AppState &s = appState();
+    return QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";uid=") + s.UserId + QStringLiteral(";password=")
+           + s.DbPassword;
+}
+
+bool OpenConnection()
+{
+    AppState &s = appState();
+    s.CompName = QStringLiteral("Kevanta Visitor Management");
+    try {
+        s.Conn = Database::open(ConnectionTarget::fromConnectionString(sharedConnectionString(), s.DataBaseName));
+        return true;
+    } catch (const DbError &e) {
+        op().showError(nullptr, e);
+        op().endProgram(0);
+        return false;
+    }
+}
