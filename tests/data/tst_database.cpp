@@ -557,7 +557,8 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 17);
+        QCOMPARE(d.upgradeStatements().size(), 18);
+        QCOMPARE(d.upgradeStatements().last(), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
         QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 9);
