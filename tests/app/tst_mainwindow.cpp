@@ -59,45 +59,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rights"); // Company..Report; '-' is null; empty: no own row
         QTest::addColumn<QString>("visible");
         for (const QString &b : TestDesk::backends()) {
-            const auto row = [&b](const char *name) {
-                return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name)));
-            };
-            *row("Server shows the four despite N") << b << "Server"
-                                                    << "Desk"
-                                                    << "NNNNNN"
-                                                    << "111001";
-            *row("Client hides the four for Admin") << b << "Client"
-                                                    << "Admin"
-                                                    << ""
-                                                    << "000110";
-            *row("VisitorIn N hides Visitor Entry") << b << "Server"
-                                                    << "Desk"
-                                                    << "YYYNYY"
-                                                    << "111011";
-            *row("VisitorIn N under Client too") << b << "Client"
-                                                 << "Desk"
-                                                 << "YYYNYY"
-                                                 << "000010";
-            *row("null VisitorOut hides Visitor - Out") << b << "Client"
+            TestDesk::newBackendRow(b, "Server shows the four despite N") << "Server"
+                                                                          << "Desk"
+                                                                          << "NNNNNN"
+                                                                          << "111001";
+            TestDesk::newBackendRow(b, "Client hides the four for Admin") << "Client"
+                                                                          << "Admin"
+                                                                          << ""
+                                                                          << "000110";
+            TestDesk::newBackendRow(b, "VisitorIn N hides Visitor Entry") << "Server"
+                                                                          << "Desk"
+                                                                          << "YYYNYY"
+                                                                          << "111011";
+            TestDesk::newBackendRow(b, "VisitorIn N under Client too") << "Client"
+                                                                       << "Desk"
+                                                                       << "YYYNYY"
+                                                                       << "000010";
+            TestDesk::newBackendRow(b, "null VisitorOut hides Visitor - Out") << "Client"
+                                                                              << "Desk"
+                                                                              << "YYYY-Y"
+                                                                              << "000100";
+            TestDesk::newBackendRow(b, "no login type hides the four") << ""
+                                                                       << "Desk"
+                                                                       << "YYYYYY"
+                                                                       << "000110";
+            TestDesk::newBackendRow(b, "only Y grants") << "Server"
                                                         << "Desk"
-                                                        << "YYYY-Y"
-                                                        << "000100";
-            *row("no login type hides the four") << b << ""
-                                                 << "Desk"
-                                                 << "YYYYYY"
-                                                 << "000110";
-            *row("only Y grants") << b << "Server"
-                                  << "Desk"
-                                  << "yyyyyy"
-                                  << "111001";
-            *row("no row of the user leaves all shown") << b << "Server"
-                                                        << "Nobody"
-                                                        << ""
-                                                        << "111111";
-            *row("no row of the user, Client") << b << "Client"
-                                               << "Nobody"
-                                               << ""
-                                               << "000110";
+                                                        << "yyyyyy"
+                                                        << "111001";
+            TestDesk::newBackendRow(b, "no row of the user leaves all shown") << "Server"
+                                                                              << "Nobody"
+                                                                              << ""
+                                                                              << "111111";
+            TestDesk::newBackendRow(b, "no row of the user, Client") << "Client"
+                                                                     << "Nobody"
+                                                                     << ""
+                                                                     << "000110";
         }
     }
     void rightsAndLoginType()
@@ -164,30 +161,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("emptied");
         QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            const auto row = [&b](const char *name) {
-                return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name)));
-            };
-            *row("visitor entry, no employee") << b << "picVisitor"
-                                               << "tblemployee"
-                                               << "Employee Is Not Mentioned In Employee Master";
-            *row("visitor entry, employees") << b << "picVisitor"
-                                             << ""
-                                             << "";
-            *row("employee, no department") << b << "PicEmployee"
-                                            << "tbldepartment"
-                                            << "Department Is Not Mentioned In Department Master";
-            *row("employee, departments") << b << "PicEmployee"
-                                          << ""
-                                          << "";
-            *row("employee menu, no department") << b << "mnuEmployee"
-                                                 << "tbldepartment"
-                                                 << "Department Is Not Mentioned In Department Master";
-            *row("defaulter, no visit") << b << "mnuDefaulter"
-                                        << ""
-                                        << "There Is No Visitor To Make Defaulter ";
-            *row("defaulter, a visit") << b << "mnuDefaulter"
-                                       << "visit"
-                                       << "";
+            TestDesk::newBackendRow(b, "visitor entry, no employee") << "picVisitor"
+                                                                     << "tblemployee"
+                                                                     << "Employee Is Not Mentioned In Employee Master";
+            TestDesk::newBackendRow(b, "visitor entry, employees") << "picVisitor"
+                                                                   << ""
+                                                                   << "";
+            TestDesk::newBackendRow(b, "employee, no department") << "PicEmployee"
+                                                                  << "tbldepartment"
+                                                                  << "Department Is Not Mentioned In Department Master";
+            TestDesk::newBackendRow(b, "employee, departments") << "PicEmployee"
+                                                                << ""
+                                                                << "";
+            TestDesk::newBackendRow(b, "employee menu, no department")
+                << "mnuEmployee"
+                << "tbldepartment"
+                << "Department Is Not Mentioned In Department Master";
+            TestDesk::newBackendRow(b, "defaulter, no visit") << "mnuDefaulter"
+                                                              << ""
+                                                              << "There Is No Visitor To Make Defaulter ";
+            TestDesk::newBackendRow(b, "defaulter, a visit") << "mnuDefaulter"
+                                                             << "visit"
+                                                             << "";
         }
     }
     void commandsCheckTheirTables()

@@ -106,11 +106,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": percent")) << b << "50%" << QStringList{"50% Off"};
-            QTest::newRow(qPrintable(b + ": underscore")) << b << "A_" << QStringList{"A_B"};
-            QTest::newRow(qPrintable(b + ": backslash")) << b << "C\\" << QStringList{"C\\D"};
-            QTest::newRow(qPrintable(b + ": apostrophe")) << b << "O'" << QStringList{"O'Neil Hall"};
-            QTest::newRow(qPrintable(b + ": plain prefix, any capitals")) << b << "a" << QStringList{"A_B", "AxB"};
+            TestDesk::newBackendRow(b, "percent") << "50%" << QStringList{"50% Off"};
+            TestDesk::newBackendRow(b, "underscore") << "A_" << QStringList{"A_B"};
+            TestDesk::newBackendRow(b, "backslash") << "C\\" << QStringList{"C\\D"};
+            TestDesk::newBackendRow(b, "apostrophe") << "O'" << QStringList{"O'Neil Hall"};
+            TestDesk::newBackendRow(b, "plain prefix, any capitals") << "a" << QStringList{"A_B", "AxB"};
         }
     }
     void likeFindsTheTypedLetters()
@@ -517,7 +517,8 @@ private Q_SLOTS:
             << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd=pw;database=Master ");
         QTest::newRow("attach") << Dialect::attachDatabaseStatement() << QStringLiteral("sp_attach_db ?, ?");
         QTest::newRow("the superseded index goes")
-            << d.indexStatements().value(0) << QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster");
+            << d.indexStatements().value(0)
+            << QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster");
         QTest::newRow("an index where it is missing")
             << d.indexStatements().value(1)
             << QStringLiteral("if not exists (select * from sys.indexes where name = 'ix_visit_visitor') create index "
@@ -525,9 +526,8 @@ private Q_SLOTS:
         QTest::newRow("first rows of a distinct select")
             << d.firstRows(QStringLiteral("select distinct vname from tblvisitormaster where vname like ?"), 200)
             << QStringLiteral("select distinct top 200 vname from tblvisitormaster where vname like ?");
-        QTest::newRow("first rows of a select")
-            << d.firstRows(QStringLiteral(" Select * from tblemployee"), 1)
-            << QStringLiteral(" Select top 1 * from tblemployee");
+        QTest::newRow("first rows of a select") << d.firstRows(QStringLiteral(" Select * from tblemployee"), 1)
+                                                << QStringLiteral(" Select top 1 * from tblemployee");
         QTest::newRow("a prefix search") << d.startsWith(QStringLiteral("a.vname"))
                                          << QStringLiteral("a.vname like ? escape '\\'");
         QTest::newRow("empty a table") << d.emptyTable(QStringLiteral("visitortemp"))

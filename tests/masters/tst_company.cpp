@@ -129,38 +129,35 @@ private Q_SLOTS:
         const QString tooLong = "Company Name Can Not Be Longer Than 25 Characters";
         const QString name26 = QString(26, QLatin1Char('n'));
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("new without code") << "CmdNew"
-                                    << ""
-                                    << "Works"
-                                    << "Please Enter Company Code"
-                                    << "txtdeptcode";
-            row("new without name") << "CmdNew"
-                                    << "002"
-                                    << ""
-                                    << " Please Enter Company Name"
-                                    << "txtdeptname";
-            row("new with existing code") << "CmdNew"
-                                          << "001"
-                                          << "Works"
-                                          << "Depatrment Code Already Exist"
-                                          << "CmdSave";
-            row("new with too long a name") << "CmdNew"
-                                            << "002" << name26 << tooLong << "txtdeptname";
-            row("edit before picking") << "CmdEdit"
-                                       << ""
-                                       << ""
-                                       << "Please Select Company Code. From Grid"
-                                       << "CmdSave";
-            row("edit with name emptied") << "CmdEdit"
-                                          << "001"
-                                          << ""
-                                          << " Please Enter Company Name"
-                                          << "txtdeptname";
-            row("edit to too long a name") << "CmdEdit"
-                                           << "001" << name26 << tooLong << "txtdeptname";
+            TestDesk::newBackendRow(b, "new without code") << "CmdNew"
+                                                           << ""
+                                                           << "Works"
+                                                           << "Please Enter Company Code"
+                                                           << "txtdeptcode";
+            TestDesk::newBackendRow(b, "new without name") << "CmdNew"
+                                                           << "002"
+                                                           << ""
+                                                           << " Please Enter Company Name"
+                                                           << "txtdeptname";
+            TestDesk::newBackendRow(b, "new with existing code") << "CmdNew"
+                                                                 << "001"
+                                                                 << "Works"
+                                                                 << "Depatrment Code Already Exist"
+                                                                 << "CmdSave";
+            TestDesk::newBackendRow(b, "new with too long a name") << "CmdNew"
+                                                                   << "002" << name26 << tooLong << "txtdeptname";
+            TestDesk::newBackendRow(b, "edit before picking") << "CmdEdit"
+                                                              << ""
+                                                              << ""
+                                                              << "Please Select Company Code. From Grid"
+                                                              << "CmdSave";
+            TestDesk::newBackendRow(b, "edit with name emptied") << "CmdEdit"
+                                                                 << "001"
+                                                                 << ""
+                                                                 << " Please Enter Company Name"
+                                                                 << "txtdeptname";
+            TestDesk::newBackendRow(b, "edit to too long a name") << "CmdEdit"
+                                                                  << "001" << name26 << tooLong << "txtdeptname";
         }
     }
     void refusals()

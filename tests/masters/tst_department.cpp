@@ -146,41 +146,43 @@ private Q_SLOTS:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("focus");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("new without code") << "CmdNew"
-                                    << ""
-                                    << ""
-                                    << "Stores"
-                                    << "Please Enter Department Code" << int(Icon::Information) << "txtdeptcode";
-            row("new without name") << "CmdNew"
-                                    << ""
-                                    << "STR"
-                                    << ""
-                                    << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
-            row("new with existing code") << "CmdNew"
-                                          << ""
-                                          << "ACC"
-                                          << "Stores"
-                                          << "Depatrment Code Already Exist" << int(Icon::Information) << "CmdSave";
-            row("edit before picking") << "CmdEdit"
-                                       << ""
-                                       << ""
-                                       << ""
-                                       << "Please Select Dept. From Grid" << int(Icon::Information) << "CmdSave";
-            row("edit with name emptied") << "CmdEdit"
-                                          << "ACC"
-                                          << ""
-                                          << ""
-                                          << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
-            row("delete before picking") << "CmdSearch"
-                                         << ""
-                                         << ""
-                                         << ""
-                                         << "Please Select Data From Grid For Deletion...." << int(Icon::None)
-                                         << "CmdSave";
-            row("delete of a department in use")
+            TestDesk::newBackendRow(b, "new without code")
+                << "CmdNew"
+                << ""
+                << ""
+                << "Stores"
+                << "Please Enter Department Code" << int(Icon::Information) << "txtdeptcode";
+            TestDesk::newBackendRow(b, "new without name")
+                << "CmdNew"
+                << ""
+                << "STR"
+                << ""
+                << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            TestDesk::newBackendRow(b, "new with existing code")
+                << "CmdNew"
+                << ""
+                << "ACC"
+                << "Stores"
+                << "Depatrment Code Already Exist" << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "edit before picking")
+                << "CmdEdit"
+                << ""
+                << ""
+                << ""
+                << "Please Select Dept. From Grid" << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "edit with name emptied")
+                << "CmdEdit"
+                << "ACC"
+                << ""
+                << ""
+                << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            TestDesk::newBackendRow(b, "delete before picking")
+                << "CmdSearch"
+                << ""
+                << ""
+                << ""
+                << "Please Select Data From Grid For Deletion...." << int(Icon::None) << "CmdSave";
+            TestDesk::newBackendRow(b, "delete of a department in use")
                 << "CmdSearch"
                 << "ACC"
                 << ""

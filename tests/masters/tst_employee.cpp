@@ -159,61 +159,64 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         const QString noDept = "Department Name You Have Enterd is Not Exist In Department Master ";
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("no paycode") << "CmdNew"
-                              << ""
-                              << "Nina"
-                              << "Accounts"
-                              << "Please Enter The Employee Code ..." << int(Icon::Critical) << "TxtPaycode";
-            row("no name") << "CmdNew"
-                           << "E010"
-                           << ""
-                           << "Accounts"
-                           << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
-            row("no department") << "CmdNew"
-                                 << "E010"
-                                 << "Nina"
-                                 << ""
-                                 << "Please Enter The Department Name ..." << int(Icon::Critical) << "txtDept";
-            row("paycode exists") << "CmdNew"
-                                  << "E001"
-                                  << "Nina"
-                                  << "Accounts"
-                                  << " Employee Code or Name already Exist E001 or Asha Menon  "
-                                  << int(Icon::Information) << "CmdSave";
-            row("name exists") << "CmdNew"
-                               << "E010"
-                               << "Rahul Verma"
-                               << "Accounts"
-                               << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information)
-                               << "CmdSave";
-            row("paycode exists, typed with a trailing blank")
+            TestDesk::newBackendRow(b, "no paycode")
+                << "CmdNew"
+                << ""
+                << "Nina"
+                << "Accounts"
+                << "Please Enter The Employee Code ..." << int(Icon::Critical) << "TxtPaycode";
+            TestDesk::newBackendRow(b, "no name")
+                << "CmdNew"
+                << "E010"
+                << ""
+                << "Accounts"
+                << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+            TestDesk::newBackendRow(b, "no department")
+                << "CmdNew"
+                << "E010"
+                << "Nina"
+                << ""
+                << "Please Enter The Department Name ..." << int(Icon::Critical) << "txtDept";
+            TestDesk::newBackendRow(b, "paycode exists")
+                << "CmdNew"
+                << "E001"
+                << "Nina"
+                << "Accounts"
+                << " Employee Code or Name already Exist E001 or Asha Menon  " << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "name exists")
+                << "CmdNew"
+                << "E010"
+                << "Rahul Verma"
+                << "Accounts"
+                << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "paycode exists, typed with a trailing blank")
                 << "CmdNew"
                 << "E001 "
                 << "Nina"
                 << "Accounts"
                 << " Employee Code or Name already Exist E001 or Asha Menon  " << int(Icon::Information) << "CmdSave";
-            row("name exists, typed with a trailing blank")
+            TestDesk::newBackendRow(b, "name exists, typed with a trailing blank")
                 << "CmdNew"
                 << "E010"
                 << "Rahul Verma "
                 << "Accounts"
                 << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information) << "CmdSave";
-            row("unknown department") << "CmdNew"
-                                      << "E010"
-                                      << "Nina"
-                                      << "Stores" << noDept << int(Icon::Information) << "CmdSave";
-            row("department with a leading blank") << "CmdNew"
-                                                   << "E010"
-                                                   << "Nina"
-                                                   << " Accounts" << noDept << int(Icon::Information) << "CmdSave";
-            row("edit to an unknown department") << "CmdEdit"
-                                                 << ""
-                                                 << ""
-                                                 << "Stores" << noDept << int(Icon::Information) << "CmdSave";
-            row("delete of an employee with visits")
+            TestDesk::newBackendRow(b, "unknown department")
+                << "CmdNew"
+                << "E010"
+                << "Nina"
+                << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "department with a leading blank")
+                << "CmdNew"
+                << "E010"
+                << "Nina"
+                << " Accounts" << noDept << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "edit to an unknown department")
+                << "CmdEdit"
+                << ""
+                << ""
+                << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "delete of an employee with visits")
                 << "CmdSearch"
                 << ""
                 << ""
@@ -372,8 +375,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("button");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": edit")) << b << "CmdEdit";
-            QTest::newRow(qPrintable(b + ": delete")) << b << "CmdSearch";
+            TestDesk::newBackendRow(b, "edit") << "CmdEdit";
+            TestDesk::newBackendRow(b, "delete") << "CmdSearch";
         }
     }
     void failedReadOfThePickedRow()

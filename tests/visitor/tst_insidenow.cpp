@@ -262,10 +262,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("yes");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": Enter, Yes")) << b << "Enter" << true;
-            QTest::newRow(qPrintable(b + ": button, Yes")) << b << "CmdCheckOut" << true;
-            QTest::newRow(qPrintable(b + ": double-click, Yes")) << b << "double-click" << true;
-            QTest::newRow(qPrintable(b + ": Enter, No")) << b << "Enter" << false;
+            TestDesk::newBackendRow(b, "Enter, Yes") << "Enter" << true;
+            TestDesk::newBackendRow(b, "button, Yes") << "CmdCheckOut" << true;
+            TestDesk::newBackendRow(b, "double-click, Yes") << "double-click" << true;
+            TestDesk::newBackendRow(b, "Enter, No") << "Enter" << false;
         }
     }
     void checkOutFromTheList()
@@ -322,16 +322,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("rowStays");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": on the watch list")) << b << "watch list" << kDefaulter << true;
-            QTest::newRow(qPrintable(b + ": in time still to come"))
-                << b << "later in time"
+            TestDesk::newBackendRow(b, "on the watch list") << "watch list" << kDefaulter << true;
+            TestDesk::newBackendRow(b, "in time still to come")
+                << "later in time"
                 << "The out time %1 is before the visitor's in time %2." << true;
-            QTest::newRow(qPrintable(b + ": checked out at another desk"))
-                << b << "out elsewhere"
+            TestDesk::newBackendRow(b, "checked out at another desk")
+                << "out elsewhere"
                 << "Ravi Kumar (V0000001) has been checked out at another desk." << false;
-            QTest::newRow(qPrintable(b + ": visit deleted"))
-                << b << "deleted"
-                << "The visit V0000001 is no longer in the database." << false;
+            TestDesk::newBackendRow(b, "visit deleted") << "deleted"
+                                                        << "The visit V0000001 is no longer in the database." << false;
         }
     }
     void checkOutRefused()
@@ -384,21 +383,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": inside")) << b << "V0000004"
-                                                      << "V0000004" << 0 << "";
-            QTest::newRow(qPrintable(b + ": small letters")) << b << "v0000001"
-                                                             << "V0000001" << 0 << "";
-            QTest::newRow(qPrintable(b + ": from yesterday")) << b << "V0000005"
-                                                              << "V0000005" << 2 << "";
-            QTest::newRow(qPrintable(b + ": let in at another desk")) << b << "V0000009"
-                                                                      << "V0000009" << 0 << "";
-            QTest::newRow(qPrintable(b + ": already out"))
-                << b << "V0000003"
-                << "" << 0
-                << "The visitor with ID V0000003 was checked out at "
-                       + QDateTime(today(), QTime(0, 30)).toString(kStamp) + ".";
-            QTest::newRow(qPrintable(b + ": unknown")) << b << "V9999999"
-                                                       << "" << 0 << "There is no visit with the visitor ID V9999999.";
+            TestDesk::newBackendRow(b, "inside") << "V0000004"
+                                                 << "V0000004" << 0 << "";
+            TestDesk::newBackendRow(b, "small letters") << "v0000001"
+                                                        << "V0000001" << 0 << "";
+            TestDesk::newBackendRow(b, "from yesterday") << "V0000005"
+                                                         << "V0000005" << 2 << "";
+            TestDesk::newBackendRow(b, "let in at another desk") << "V0000009"
+                                                                 << "V0000009" << 0 << "";
+            TestDesk::newBackendRow(b, "already out") << "V0000003"
+                                                      << "" << 0
+                                                      << "The visitor with ID V0000003 was checked out at "
+                                                             + QDateTime(today(), QTime(0, 30)).toString(kStamp) + ".";
+            TestDesk::newBackendRow(b, "unknown") << "V9999999"
+                                                  << "" << 0 << "There is no visit with the visitor ID V9999999.";
         }
     }
     void scannedPassInTheFilter()
@@ -439,8 +437,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("how");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": timer")) << b << "timer";
-            QTest::newRow(qPrintable(b + ": Refresh")) << b << "CmdRefresh";
+            TestDesk::newBackendRow(b, "timer") << "timer";
+            TestDesk::newBackendRow(b, "Refresh") << "CmdRefresh";
         }
     }
     void refreshShowsAnotherDesksVisit()

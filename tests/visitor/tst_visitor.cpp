@@ -205,8 +205,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<bool>("print");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": no pass")) << b << false;
-            QTest::newRow(qPrintable(b + ": pass")) << b << true;
+            TestDesk::newBackendRow(b, "no pass") << false;
+            TestDesk::newBackendRow(b, "pass") << true;
         }
     }
     void newVisitIsStoredWhole()

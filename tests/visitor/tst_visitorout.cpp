@@ -89,8 +89,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<bool>("alreadyOut");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": still inside")) << b << false;
-            QTest::newRow(qPrintable(b + ": out time overwritten")) << b << true;
+            TestDesk::newBackendRow(b, "still inside") << false;
+            TestDesk::newBackendRow(b, "out time overwritten") << true;
         }
     }
     void outTimeIsStored()
@@ -131,12 +131,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scanned");
         QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": known")) << b << "V0503243"
-                                                     << "";
-            QTest::newRow(qPrintable(b + ": small letters")) << b << "v0503243"
-                                                             << "";
-            QTest::newRow(qPrintable(b + ": unknown")) << b << "V0503249"
-                                                       << "There is no visit with the visitor ID V0503249.";
+            TestDesk::newBackendRow(b, "known") << "V0503243"
+                                                << "";
+            TestDesk::newBackendRow(b, "small letters") << "v0503243"
+                                                        << "";
+            TestDesk::newBackendRow(b, "unknown") << "V0503249"
+                                                  << "There is no visit with the visitor ID V0503249.";
         }
     }
     void scannedPassPicksTheVisit()

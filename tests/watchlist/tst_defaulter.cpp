@@ -265,15 +265,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("employee");
         QTest::addColumn<QString>("dept");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": employee of the master")) << b << "V0403241"
-                                                                      << "Meera Iyer"
-                                                                      << "Human Resources";
-            QTest::newRow(qPrintable(b + ": saved at the desk")) << b << "V0403242"
-                                                                 << "Sunil Das"
-                                                                 << "Production";
-            QTest::newRow(qPrintable(b + ": employee gone")) << b << "V0103241"
-                                                             << "Old Staff"
-                                                             << "Administration";
+            TestDesk::newBackendRow(b, "employee of the master") << "V0403241"
+                                                                 << "Meera Iyer"
+                                                                 << "Human Resources";
+            TestDesk::newBackendRow(b, "saved at the desk") << "V0403242"
+                                                            << "Sunil Das"
+                                                            << "Production";
+            TestDesk::newBackendRow(b, "employee gone") << "V0103241"
+                                                        << "Old Staff"
+                                                        << "Administration";
         }
     }
     void employeeOfTheListedVisit()
@@ -302,8 +302,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("typed");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": as typed")) << b << "V0503243";
-            QTest::newRow(qPrintable(b + ": with blanks")) << b << "  V0503243 ";
+            TestDesk::newBackendRow(b, "as typed") << "V0503243";
+            TestDesk::newBackendRow(b, "with blanks") << "  V0503243 ";
         }
     }
     void newEntryForAVisitSavedAtTheDesk()
@@ -363,8 +363,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("typed");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": as typed")) << b << "V0403242";
-            QTest::newRow(qPrintable(b + ": with blanks")) << b << " V0403242  ";
+            TestDesk::newBackendRow(b, "as typed") << "V0403242";
+            TestDesk::newBackendRow(b, "with blanks") << " V0403242  ";
         }
     }
     void visitAlreadyListedIsRefused()
@@ -521,8 +521,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("flagged");
         QTest::addColumn<QString>("remark");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": flag taken off")) << b << "V0403241" << true << "Argued at the gate";
-            QTest::newRow(qPrintable(b + ": flag put on")) << b << "V0403242" << false << "Cleared";
+            TestDesk::newBackendRow(b, "flag taken off") << "V0403241" << true << "Argued at the gate";
+            TestDesk::newBackendRow(b, "flag put on") << "V0403242" << false << "Cleared";
         }
     }
     void editFlagAndRemark()
@@ -609,39 +609,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("listed");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("department, nothing typed") << "optdept"
-                                             << "Department Name"
-                                             << "" << AllListed;
-            row("department") << "optdept"
-                              << "Department Name"
-                              << "acc" << QStringList{"V0303241"};
-            row("visitor name, any capitals") << "optdate"
-                                              << " Visitor Name"
-                                              << "RA" << QStringList{"V0403242", "V0303241"};
-            row("visitor ID") << "optvid"
-                              << " Visitor ID"
-                              << "V0403" << QStringList{"V0403242", "V0403241"};
-            row("employee of the master") << "optename"
-                                          << " Employee Name"
-                                          << "Meera" << QStringList{"V0403241"};
-            row("employee typed at the desk") << "optename"
-                                              << " Employee Name"
-                                              << "sun" << QStringList{"V0403242"};
-            row("employee gone from the master") << "optename"
-                                                 << " Employee Name"
-                                                 << "Old" << QStringList{"V0103241"};
-            row("employee, nothing typed") << "optename"
-                                           << " Employee Name"
-                                           << "" << AllListed;
-            row("a typed % is no wildcard") << "optvid"
-                                            << " Visitor ID"
-                                            << "V%1" << QStringList{};
-            row("nothing begins so") << "optdate"
-                                     << " Visitor Name"
-                                     << "Mohan" << QStringList{};
+            TestDesk::newBackendRow(b, "department, nothing typed") << "optdept"
+                                                                    << "Department Name"
+                                                                    << "" << AllListed;
+            TestDesk::newBackendRow(b, "department") << "optdept"
+                                                     << "Department Name"
+                                                     << "acc" << QStringList{"V0303241"};
+            TestDesk::newBackendRow(b, "visitor name, any capitals") << "optdate"
+                                                                     << " Visitor Name"
+                                                                     << "RA" << QStringList{"V0403242", "V0303241"};
+            TestDesk::newBackendRow(b, "visitor ID") << "optvid"
+                                                     << " Visitor ID"
+                                                     << "V0403" << QStringList{"V0403242", "V0403241"};
+            TestDesk::newBackendRow(b, "employee of the master") << "optename"
+                                                                 << " Employee Name"
+                                                                 << "Meera" << QStringList{"V0403241"};
+            TestDesk::newBackendRow(b, "employee typed at the desk") << "optename"
+                                                                     << " Employee Name"
+                                                                     << "sun" << QStringList{"V0403242"};
+            TestDesk::newBackendRow(b, "employee gone from the master") << "optename"
+                                                                        << " Employee Name"
+                                                                        << "Old" << QStringList{"V0103241"};
+            TestDesk::newBackendRow(b, "employee, nothing typed") << "optename"
+                                                                  << " Employee Name"
+                                                                  << "" << AllListed;
+            TestDesk::newBackendRow(b, "a typed % is no wildcard") << "optvid"
+                                                                   << " Visitor ID"
+                                                                   << "V%1" << QStringList{};
+            TestDesk::newBackendRow(b, "nothing begins so") << "optdate"
+                                                            << " Visitor Name"
+                                                            << "Mohan" << QStringList{};
         }
     }
     void listNarrowsByTheChosenOption()
@@ -750,12 +747,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("named"); // in the server's text
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": new, remark too long")) << b << "CmdNew"
-                                                                    << "remarks";
-            QTest::newRow(qPrintable(b + ": edit, remark too long")) << b << "CmdEdit"
-                                                                     << "remarks";
-            QTest::newRow(qPrintable(b + ": delete, table gone")) << b << "CmdSearch"
-                                                                  << "tbldefaultermaster";
+            TestDesk::newBackendRow(b, "new, remark too long") << "CmdNew"
+                                                               << "remarks";
+            TestDesk::newBackendRow(b, "edit, remark too long") << "CmdEdit"
+                                                                << "remarks";
+            TestDesk::newBackendRow(b, "delete, table gone") << "CmdSearch"
+                                                             << "tbldefaultermaster";
         }
     }
     void refusedSaveKeepsTheWindow()
@@ -806,8 +803,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("button");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": list")) << b << "CmdEdit";
-            QTest::newRow(qPrintable(b + ": visit of a new entry")) << b << "CmdNew";
+            TestDesk::newBackendRow(b, "list") << "CmdEdit";
+            TestDesk::newBackendRow(b, "visit of a new entry") << "CmdNew";
         }
     }
     void failedLookUpIsReported()

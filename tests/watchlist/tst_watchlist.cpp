@@ -226,15 +226,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("listed");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("names beginning with Ra, newest first")
+            TestDesk::newBackendRow(b, "names beginning with Ra, newest first")
                 << false << "Ra" << QStringList{"V0401241", "V0201241", "V0101241"};
-            row("name with an apostrophe") << false << "O'N" << QStringList{"V0601241"};
-            row("mobile numbers beginning with 98") << true << "98" << QStringList{"V0401241", "V0201241"};
-            row("visit of a removed department") << false << "Rak" << QStringList{};
-            row("nothing found") << false << "Zz" << QStringList{};
+            TestDesk::newBackendRow(b, "name with an apostrophe") << false << "O'N" << QStringList{"V0601241"};
+            TestDesk::newBackendRow(b, "mobile numbers beginning with 98")
+                << true << "98" << QStringList{"V0401241", "V0201241"};
+            TestDesk::newBackendRow(b, "visit of a removed department") << false << "Rak" << QStringList{};
+            TestDesk::newBackendRow(b, "nothing found") << false << "Zz" << QStringList{};
         }
     }
     void search()
@@ -494,21 +492,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("shown");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *caseName) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
-            };
-            row("same name") << "Ramesh Kumar"
-                             << "Elsewhere"
-                             << "9111111111" << true;
-            row("name in other case, same address") << "RAMESH KUMAR"
-                                                    << "12 Hill Road"
+            TestDesk::newBackendRow(b, "same name") << "Ramesh Kumar"
+                                                    << "Elsewhere"
                                                     << "9111111111" << true;
-            row("name in other case, same phone") << "ramesh kumar"
-                                                  << "Elsewhere"
-                                                  << "9876543210" << true;
-            row("name in other case, other address and phone") << "Ramesh kumar"
-                                                               << "Elsewhere"
-                                                               << "9111111111" << false;
+            TestDesk::newBackendRow(b, "name in other case, same address") << "RAMESH KUMAR"
+                                                                           << "12 Hill Road"
+                                                                           << "9111111111" << true;
+            TestDesk::newBackendRow(b, "name in other case, same phone") << "ramesh kumar"
+                                                                         << "Elsewhere"
+                                                                         << "9876543210" << true;
+            TestDesk::newBackendRow(b, "name in other case, other address and phone") << "Ramesh kumar"
+                                                                                      << "Elsewhere"
+                                                                                      << "9111111111" << false;
         }
     }
     void openingShowsTheFirstRecordOnlyOnAMatch()
@@ -540,16 +535,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paycode");
         QTest::addColumn<QString>("shownEmployee");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *caseName) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
-            };
-            row("no paycode") << QString() << "Mr. Verma";
-            row("empty paycode") << ""
-                                 << "Mr. Verma";
-            row("employee gone from the master") << "E999"
-                                                 << "Mr. Verma";
-            row("employee in the master") << "E002"
-                                          << "Rahul Verma";
+            TestDesk::newBackendRow(b, "no paycode") << QString() << "Mr. Verma";
+            TestDesk::newBackendRow(b, "empty paycode") << ""
+                                                        << "Mr. Verma";
+            TestDesk::newBackendRow(b, "employee gone from the master") << "E999"
+                                                                        << "Mr. Verma";
+            TestDesk::newBackendRow(b, "employee in the master") << "E002"
+                                                                 << "Rahul Verma";
         }
     }
     void employeeOfTheVisit()
@@ -625,14 +617,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("listed");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *caseName) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
-            };
-            row("flagged Y, no employee in the master") << "Ramesh Kumar" << true;
-            row("name in other case") << "ramesh KUMAR" << true;
-            row("name with an apostrophe") << "O'Neil" << true;
-            row("flagged N") << "Suresh Pal" << false;
-            row("visit not on the watch list") << "Asha Rao" << false;
+            TestDesk::newBackendRow(b, "flagged Y, no employee in the master") << "Ramesh Kumar" << true;
+            TestDesk::newBackendRow(b, "name in other case") << "ramesh KUMAR" << true;
+            TestDesk::newBackendRow(b, "name with an apostrophe") << "O'Neil" << true;
+            TestDesk::newBackendRow(b, "flagged N") << "Suresh Pal" << false;
+            TestDesk::newBackendRow(b, "visit not on the watch list") << "Asha Rao" << false;
         }
     }
     void defaulterNamed()
