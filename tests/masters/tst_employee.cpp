@@ -1,6 +1,7 @@
 #include "EmployeeMaster.h"
 #include "HostileText.h"
 #include "TestDesk.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QComboBox>
@@ -35,13 +36,6 @@ private:
         const int row = rowOf(grid(w), paycode, paycodeColumn(w));
         QVERIFY2(row >= 0, qPrintable(paycode));
         clickRow(grid(w), row);
-    }
-
-    static void addVisit(TestDesk &desk, const QString &paycode)
-    {
-        desk.db().execute(
-            "insert into tblvisitormaster (vid, ddate, cvid, paycode, vname, intime) values (?, ?, ?, ?, ?, ?)",
-            {"V1212261", QDate(2026, 12, 12), 1, paycode, "Visitor", QDateTime(QDate(2026, 12, 12), QTime(10, 0))});
     }
 
     static void fillNew(EmployeeMaster &w, const QString &paycode, const QString &name, const QString &dept)
@@ -235,7 +229,11 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QFETCH(QString, focus);
         TestDesk desk(backend, true);
-        addVisit(desk, "E003");
+        addVisit(desk.db(), {.vid = "V1212261",
+                             .day = QDate(2026, 12, 12),
+                             .name = "Visitor",
+                             .in = QDateTime(QDate(2026, 12, 12), QTime(10, 0)),
+                             .paycode = "E003"});
         EmployeeMaster w;
         showActive(&w);
         click(&w, qPrintable(button));

@@ -6,6 +6,7 @@
 #include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
 #include "VisitorOutDialog.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QHeaderView>
@@ -30,39 +31,23 @@ QDate today()
     return QDate::currentDate();
 }
 
-struct Visit
+// A visit still inside, as the entry window stores it, in at five past midnight today.
+VisitSeed visit(const QString &vid, const QString &name, const QString &department = QStringLiteral("ACC"),
+                const QString &company = QStringLiteral("Acme & Sons"),
+                const QString &employee = QStringLiteral("Rahul Verma"))
 {
-    QString vid;
-    QString name;
-    QString department = QStringLiteral("ACC"); // a code of the demo departments
-    QString company = QStringLiteral("Acme & Sons");
-    QString employee = QStringLiteral("Rahul Verma");
-    QDate date = today();
-    QDateTime in = QDateTime(today(), QTime(0, 5));
-    QVariant out;    // null: still inside
-    QVariant expiry; // null: no limit
-    QString card;
-};
-
-Visit visit(const QString &vid, const QString &name, const QString &department = QStringLiteral("ACC"),
-            const QString &company = QStringLiteral("Acme & Sons"),
-            const QString &employee = QStringLiteral("Rahul Verma"))
-{
-    Visit v;
-    v.vid = vid;
-    v.name = name;
-    v.department = department;
-    v.company = company;
-    v.employee = employee;
-    return v;
-}
-
-void addVisit(Database &db, const Visit &v)
-{
-    db.execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, intime, "
-                              "outtime, ExpiryDate, CompanyName, EmployeeName, VisitorType, AccessCarNo) values "
-                              "(?, ?, 1, ' ', ?, '', ?, ?, ?, ?, ?, ?, 'Vendor', ?)"),
-               {v.vid, v.date, v.department, v.name, v.in, v.out, v.expiry, v.company, v.employee, v.card});
+    return {.vid = vid,
+            .counter = 1,
+            .day = today(),
+            .name = name,
+            .in = QDateTime(today(), QTime(0, 5)),
+            .company = " ",
+            .dept = department, // a code of the demo departments
+            .paycode = "",
+            .companyName = company,
+            .visitorType = "Vendor",
+            .accessCard = "",
+            .employeeName = employee};
 }
 
 // The desk's usual morning: inside, overstaying, left, and one never checked out yesterday.
@@ -70,23 +55,23 @@ void addMorning(TestDesk &desk)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime tomorrowNine(today().addDays(1), QTime(9, 0));
-    Visit ravi = visit(QStringLiteral("V0000001"), QStringLiteral("Ravi Kumar"));
+    VisitSeed ravi = visit(QStringLiteral("V0000001"), QStringLiteral("Ravi Kumar"));
     ravi.expiry = tomorrowNine;
-    ravi.card = QStringLiteral("AC-1");
-    Visit priya = visit(QStringLiteral("V0000002"), QStringLiteral("Priya D'Souza"), QStringLiteral("HRD"),
-                        QStringLiteral("Zen Labs"), QStringLiteral("Meera Iyer"));
+    ravi.accessCard = QStringLiteral("AC-1");
+    VisitSeed priya = visit(QStringLiteral("V0000002"), QStringLiteral("Priya D'Souza"), QStringLiteral("HRD"),
+                            QStringLiteral("Zen Labs"), QStringLiteral("Meera Iyer"));
     priya.in = QDateTime(today(), QTime(0, 2));
     priya.expiry = now.addSecs(-60);
-    Visit left = visit(QStringLiteral("V0000003"), QStringLiteral("Left Early"));
+    VisitSeed left = visit(QStringLiteral("V0000003"), QStringLiteral("Left Early"));
     left.out = QDateTime(today(), QTime(0, 30));
-    Visit omar = visit(QStringLiteral("V0000004"), QStringLiteral("Omar Ali"), QStringLiteral("ZZZ"),
-                       QStringLiteral("Acme & Sons"), QStringLiteral("Karan Shah"));
+    VisitSeed omar = visit(QStringLiteral("V0000004"), QStringLiteral("Omar Ali"), QStringLiteral("ZZZ"),
+                           QStringLiteral("Acme & Sons"), QStringLiteral("Karan Shah"));
     omar.in = QDateTime(today(), QTime(0, 9));
-    Visit yesterday = visit(QStringLiteral("V0000005"), QStringLiteral("Stayed Yesterday"));
-    yesterday.date = today().addDays(-1);
-    yesterday.in = QDateTime(yesterday.date, QTime(15, 0));
-    yesterday.expiry = QDateTime(yesterday.date, QTime(17, 0));
-    for (const Visit &v : {ravi, priya, left, omar, yesterday})
+    VisitSeed yesterday = visit(QStringLiteral("V0000005"), QStringLiteral("Stayed Yesterday"));
+    yesterday.day = today().addDays(-1);
+    yesterday.in = QDateTime(yesterday.day, QTime(15, 0));
+    yesterday.expiry = QDateTime(yesterday.day, QTime(17, 0));
+    for (const VisitSeed &v : {ravi, priya, left, omar, yesterday})
         addVisit(desk.db(), v);
 }
 

@@ -3,6 +3,7 @@
 #include "TestDesk.h"
 #include "VisitEvents.h"
 #include "VisitorOutDialog.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QDateEdit>
@@ -24,14 +25,24 @@ class TestVisitorOut : public QObject
 {
     Q_OBJECT
 
-    static void addVisit(TestDesk &desk, const QVariant &out = {})
+    static void addVisit(TestDesk &desk, const QDateTime &out = {})
     {
-        desk.db().execute(
-            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                           "phoneno, intime, outtime, purpose, remarks, VisitorType, AccessCarNo, MaterialDeclared, "
-                           "EmployeeName) values (?, ?, 3, ' ', 'ACC', '', 'Ravi Kumar', 'Pune', '9800000001', ?, ?, "
-                           "'Personal', 'Audit', 'Vendor', 'AC-1', 'Bag', 'Rahul Verma')"),
-            {kVid, kDay, QDateTime(kDay, QTime(10, 15)), out});
+        ::addVisit(desk.db(), {.vid = kVid,
+                               .day = kDay,
+                               .name = "Ravi Kumar",
+                               .in = QDateTime(kDay, QTime(10, 15)),
+                               .out = out,
+                               .company = " ",
+                               .dept = "ACC",
+                               .paycode = "",
+                               .address = "Pune",
+                               .phone = "9800000001",
+                               .purpose = "Personal",
+                               .remarks = "Audit",
+                               .material = "Bag",
+                               .visitorType = "Vendor",
+                               .accessCard = "AC-1",
+                               .employeeName = "Rahul Verma"});
     }
 
     static void typeTime(QWidget *w, const QString &digits)
@@ -98,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         QFETCH(bool, alreadyOut);
         TestDesk desk(backend, true);
-        addVisit(desk, alreadyOut ? QVariant(QDateTime(kDay, QTime(12, 0))) : QVariant());
+        addVisit(desk, alreadyOut ? QDateTime(kDay, QTime(12, 0)) : QDateTime());
         VisitorOutDialog w;
         showActive(&w);
         pickVisit(desk, w);
@@ -255,12 +266,21 @@ private Q_SLOTS:
         // Every text column holds as much of the paste as it takes.
         const auto fit = [&pasted](int length) { return hostile::fit(pasted, length); };
         desk.db().execute(QStringLiteral("insert into tbldepartment values ('ZZ9', ?, '', 'N')"), {fit(30)});
-        desk.db().execute(
-            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                           "phoneno, intime, purpose, remarks, VisitorType, AccessCarNo, MaterialDeclared, "
-                           "EmployeeName) values (?, ?, 4, ' ', 'ZZ9', '', ?, ?, ?, ?, 'Official', ?, ?, ?, ?, ?)"),
-            {vid, kDay, fit(25), fit(50), fit(15), QDateTime(kDay, QTime(10, 15)), fit(150), fit(100), fit(50),
-             fit(100), fit(100)});
+        ::addVisit(desk.db(), {.vid = vid,
+                               .day = kDay,
+                               .name = fit(25),
+                               .in = QDateTime(kDay, QTime(10, 15)),
+                               .company = " ",
+                               .dept = "ZZ9",
+                               .paycode = "",
+                               .address = fit(50),
+                               .phone = fit(15),
+                               .purpose = "Official",
+                               .remarks = fit(150),
+                               .material = fit(100),
+                               .visitorType = fit(100),
+                               .accessCard = fit(50),
+                               .employeeName = fit(100)});
         const hostile::Tables before = hostile::tables(desk);
         VisitorOutDialog w;
         showActive(&w);

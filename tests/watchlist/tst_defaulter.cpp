@@ -1,6 +1,7 @@
 #include "DefaulterMaster.h"
 #include "HostileText.h"
 #include "TestDesk.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QBuffer>
@@ -26,33 +27,27 @@ const QString AlreadyListed = QStringLiteral("Same ID Exist in Database Check Yo
 const QStringList Captions{"Defaulter", "V ID",   "V Name",  "D_Remarks", "Date",      "Address",
                            "Phone No",  "InTime", "OutTime", "Emp Name",  "Dept. Name"};
 
-// One visit as the entry window stores it: the employee met is typed at the desk, so the
-// paycode is empty unless the visit names an employee of the master.
-struct Visit
+// A visit as the entry window stores it, in at 10:15, with this file's address, phone and remarks
+// unless given: the employee met is typed at the desk, so the paycode is empty unless the visit
+// names an employee of the master.
+VisitSeed deskVisit(VisitSeed v)
 {
-    QString vid;
-    QString name;
-    QString dept;
-    QString paycode;
-    QString employeeName;
-    QDate date;
-    QString address = QStringLiteral("4 Mill Lane");
-    QString phone = QStringLiteral("9811100043");
-    QString remarks = QStringLiteral("Delivery of parts");
-};
-
-void addVisit(Database &db, const Visit &v)
-{
-    db.execute(
-        QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                       "phoneno, intime, remarks, EmployeeName) values (?, ?, ?, ' ', ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {v.vid, v.date, v.vid.mid(7).toInt(), v.dept, v.paycode, v.name, v.address, v.phone,
-         QDateTime(v.date, QTime(10, 15)), v.remarks, v.employeeName});
+    v.in = QDateTime(v.day, QTime(10, 15));
+    v.company = QStringLiteral(" ");
+    const auto fill = [](QString &field, const QString &value) {
+        if (field.isNull())
+            field = value;
+    };
+    fill(v.paycode, QStringLiteral(""));
+    fill(v.address, QStringLiteral("4 Mill Lane"));
+    fill(v.phone, QStringLiteral("9811100043"));
+    fill(v.remarks, QStringLiteral("Delivery of parts"));
+    return v;
 }
 
-void addListed(Database &db, const Visit &v, const QString &flag, const QString &remarks)
+void addListed(Database &db, const VisitSeed &v, const QString &flag, const QString &remarks)
 {
-    addVisit(db, v);
+    addVisit(db, deskVisit(v));
     db.execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, ?)"),
                {v.vid, flag, remarks});
 }
@@ -62,16 +57,50 @@ void addListed(Database &db, const Visit &v, const QString &flag, const QString 
 void addVisits(TestDesk &desk)
 {
     Database &db = desk.db();
-    addVisit(db, {"V0503243", "Ravi Kumar", "ACC", "", "Sunita Rao", QDate(2024, 3, 5)});
+    addVisit(db, deskVisit({.vid = "V0503243",
+                            .day = QDate(2024, 3, 5),
+                            .name = "Ravi Kumar",
+                            .dept = "ACC",
+                            .employeeName = "Sunita Rao"}));
     addListed(db,
-              {"V0403241", "Asha Rao", "HRD", "E003", "Meera Iyer", QDate(2024, 3, 4), "7 Lake View", "9822200002",
-               "Interview"},
+              {.vid = "V0403241",
+               .day = QDate(2024, 3, 4),
+               .name = "Asha Rao",
+               .dept = "HRD",
+               .paycode = "E003",
+               .address = "7 Lake View",
+               .phone = "9822200002",
+               .remarks = "Interview",
+               .employeeName = "Meera Iyer"},
               "Y", "Argued at the gate");
-    addListed(db, {"V0403242", "raj kumar", "PRD", "", "Sunil Das", QDate(2024, 3, 4)}, "N", "Cleared");
-    addListed(db, {"V0303241", "Ravi Sen", "ACC", "E002", "Rahul Verma", QDate(2024, 3, 3)}, "Y",
-              "Kept the access card");
-    addListed(db, {"V0203241", "Mohan Das", "OLD", "E001", "Asha Menon", QDate(2024, 3, 2)}, "Y", "Gone department");
-    addListed(db, {"V0103241", "Kiran Pal", "ADM", "E099", "Old Staff", QDate(2024, 3, 1)}, "Y", "Gone employee");
+    addListed(
+        db,
+        {.vid = "V0403242", .day = QDate(2024, 3, 4), .name = "raj kumar", .dept = "PRD", .employeeName = "Sunil Das"},
+        "N", "Cleared");
+    addListed(db,
+              {.vid = "V0303241",
+               .day = QDate(2024, 3, 3),
+               .name = "Ravi Sen",
+               .dept = "ACC",
+               .paycode = "E002",
+               .employeeName = "Rahul Verma"},
+              "Y", "Kept the access card");
+    addListed(db,
+              {.vid = "V0203241",
+               .day = QDate(2024, 3, 2),
+               .name = "Mohan Das",
+               .dept = "OLD",
+               .paycode = "E001",
+               .employeeName = "Asha Menon"},
+              "Y", "Gone department");
+    addListed(db,
+              {.vid = "V0103241",
+               .day = QDate(2024, 3, 1),
+               .name = "Kiran Pal",
+               .dept = "ADM",
+               .paycode = "E099",
+               .employeeName = "Old Staff"},
+              "Y", "Gone employee");
 }
 
 const QStringList AllListed{"V0403242", "V0403241", "V0303241", "V0103241"};
@@ -407,7 +436,14 @@ private Q_SLOTS:
         const auto fit = [&pasted](int length) { return hostile::fit(pasted, length); };
         desk.db().execute(QStringLiteral("insert into tbldepartment values ('ZZ9', ?, '', 'N')"), {fit(30)});
         const QString vid = QStringLiteral("V0503244");
-        addVisit(desk.db(), {vid, fit(25), "ZZ9", "", fit(100), QDate(2024, 3, 5), fit(50), fit(15), fit(150)});
+        addVisit(desk.db(), deskVisit({.vid = vid,
+                                       .day = QDate(2024, 3, 5),
+                                       .name = fit(25),
+                                       .dept = "ZZ9",
+                                       .address = fit(50),
+                                       .phone = fit(15),
+                                       .remarks = fit(150),
+                                       .employeeName = fit(100)}));
         const hostile::Tables before = hostile::tables(desk);
         DefaulterMaster w;
         showActive(&w);

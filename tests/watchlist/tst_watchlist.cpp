@@ -2,6 +2,7 @@
 #include "DefaulterViewerDialog.h"
 #include "TestDesk.h"
 #include "VisitorSearchDialog.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QBuffer>
@@ -17,38 +18,33 @@ using namespace drive;
 
 namespace {
 
-// One visit as the desk stores it. A null paycode is stored as NULL.
-struct Visit
+// A visit as the desk stores it, on 5 January 2024 at ten unless given, from this file's address,
+// phone and department; unless a visit names the employee met, it is Rahul Verma (paycode E002).
+// A visit that names the employee without a paycode stores NULL there.
+VisitSeed deskVisit(VisitSeed v)
 {
-    QString vid;
-    QString name;
-    QString phone = QStringLiteral("9000000000");
-    QString address = QStringLiteral("12 Hill Road");
-    QString dept = QStringLiteral("ACC");
-    QString paycode = QStringLiteral("E002");
-    QString employeeName = QStringLiteral("Rahul Verma");
-    QDate date = QDate(2024, 1, 5);
-};
-
-void addVisit(Database &db, const Visit &v)
-{
-    QString columns = QStringLiteral("vid, ddate, cvid, company, Dept, vname, vaddress, phoneno, intime, EmployeeName");
-    QVariantList values{v.vid,         v.date,  v.vid.mid(7).toInt(),
-                        " ",           v.dept,  v.name,
-                        v.address,     v.phone, QDateTime(v.date, QTime(10, 0)),
-                        v.employeeName};
-    if (!v.paycode.isNull()) {
-        columns += QStringLiteral(", paycode");
-        values << v.paycode;
+    const auto fill = [](QString &field, const QString &value) {
+        if (field.isNull())
+            field = value;
+    };
+    if (!v.day.isValid())
+        v.day = QDate(2024, 1, 5);
+    v.in = QDateTime(v.day, QTime(10, 0));
+    v.company = QStringLiteral(" ");
+    fill(v.dept, QStringLiteral("ACC"));
+    fill(v.address, QStringLiteral("12 Hill Road"));
+    fill(v.phone, QStringLiteral("9000000000"));
+    if (v.employeeName.isNull()) {
+        v.employeeName = QStringLiteral("Rahul Verma");
+        v.paycode = QStringLiteral("E002");
     }
-    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    db.execute(QStringLiteral("insert into tblvisitormaster (%1) values (%2)").arg(columns, marks), values);
+    return v;
 }
 
-void addDefaulter(Database &db, const Visit &v, const QString &flag = QStringLiteral("Y"),
+void addDefaulter(Database &db, const VisitSeed &v, const QString &flag = QStringLiteral("Y"),
                   const QString &remarks = QStringLiteral("Argued at the gate"))
 {
-    addVisit(db, v);
+    addVisit(db, deskVisit(v));
     db.execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, ?)"),
                {v.vid, flag, remarks});
 }
@@ -59,19 +55,19 @@ const QStringList GridCaptions{"V ID",   "V Name",  "Date",     "Address", "Phon
 // Visits to search. Rakesh's department has gone from the master, so his visit is never listed.
 void addSearchVisits(Database &db)
 {
-    addVisit(db, {.vid = "V0101241", .name = "Rahul Sen", .phone = "9711100001"});
-    addVisit(db, {.vid = "V0201241",
-                  .name = "Ravi Das",
-                  .phone = "9822200002",
-                  .address = "7 Lake View",
-                  .dept = "HRD",
-                  .paycode = "E003",
-                  .employeeName = "Meera Iyer",
-                  .date = QDate(2024, 1, 2)});
-    addVisit(db, {.vid = "V0301241", .name = "Asha Rao", .phone = "9733300003"});
-    addVisit(db, {.vid = "V0401241", .name = "raj kumar", .phone = "9844400004"});
-    addVisit(db, {.vid = "V0501241", .name = "Rakesh Nair", .phone = "9855500005", .dept = "OLD"});
-    addVisit(db, {.vid = "V0601241", .name = "O'Neil", .phone = "9766600006"});
+    addVisit(db, deskVisit({.vid = "V0101241", .name = "Rahul Sen", .phone = "9711100001"}));
+    addVisit(db, deskVisit({.vid = "V0201241",
+                            .day = QDate(2024, 1, 2),
+                            .name = "Ravi Das",
+                            .dept = "HRD",
+                            .paycode = "E003",
+                            .address = "7 Lake View",
+                            .phone = "9822200002",
+                            .employeeName = "Meera Iyer"}));
+    addVisit(db, deskVisit({.vid = "V0301241", .name = "Asha Rao", .phone = "9733300003"}));
+    addVisit(db, deskVisit({.vid = "V0401241", .name = "raj kumar", .phone = "9844400004"}));
+    addVisit(db, deskVisit({.vid = "V0501241", .name = "Rakesh Nair", .dept = "OLD", .phone = "9855500005"}));
+    addVisit(db, deskVisit({.vid = "V0601241", .name = "O'Neil", .phone = "9766600006"}));
 }
 
 QTableView *grid(QWidget *w)
@@ -436,10 +432,10 @@ private Q_SLOTS:
         writeFile(images + "/V0201241.jpg", jpeg(Qt::red));
         writeFile(images + "/dummy.jpg", jpeg(Qt::gray));
         const QString name = QStringLiteral("Ramesh Kumar");
-        addDefaulter(desk.db(), {.vid = "V0101241", .name = name, .date = QDate(2024, 1, 1)}, "Y", "Broke the barrier");
-        addDefaulter(desk.db(), {.vid = "V0201241", .name = name, .date = QDate(2024, 1, 2)}, "Y",
+        addDefaulter(desk.db(), {.vid = "V0101241", .day = QDate(2024, 1, 1), .name = name}, "Y", "Broke the barrier");
+        addDefaulter(desk.db(), {.vid = "V0201241", .day = QDate(2024, 1, 2), .name = name}, "Y",
                      "Unpaid canteen bill");
-        addDefaulter(desk.db(), {.vid = "V0301241", .name = name, .date = QDate(2024, 1, 3)}, "Y", "Misbehaved");
+        addDefaulter(desk.db(), {.vid = "V0301241", .day = QDate(2024, 1, 3), .name = name}, "Y", "Misbehaved");
         addDefaulter(desk.db(), {.vid = "V0401241", .name = name}, "N", "Cleared");
         addDefaulter(desk.db(), {.vid = "V0501241", .name = "Suresh Pal"}, "Y", "Other visitor");
         const QMap<QString, QStringList> expected{
@@ -630,10 +626,11 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, listed);
         TestDesk desk(backend, true);
-        addDefaulter(desk.db(), {.vid = "V0101241", .name = "Ramesh Kumar", .paycode = QString()});
+        addDefaulter(desk.db(),
+                     {.vid = "V0101241", .name = "Ramesh Kumar", .employeeName = "Rahul Verma"}); // no paycode
         addDefaulter(desk.db(), {.vid = "V0201241", .name = "O'Neil"});
         addDefaulter(desk.db(), {.vid = "V0301241", .name = "Suresh Pal"}, "N");
-        addVisit(desk.db(), {.vid = "V0401241", .name = "Asha Rao"});
+        addVisit(desk.db(), deskVisit({.vid = "V0401241", .name = "Asha Rao"}));
         QCOMPARE(DefaulterQueries(desk.db()).hasDefaulterNamed(name), listed);
     }
 };
