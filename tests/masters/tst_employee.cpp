@@ -1,5 +1,6 @@
 #include "EmployeeMaster.h"
 #include "HostileText.h"
+#include "MasterDriver.h"
 #include "TestDesk.h"
 #include "Visits.h"
 #include "WindowDriver.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace drive;
+using namespace master;
 using Icon = Operator::Icon;
 
 class TestEmployee : public QObject
@@ -19,24 +21,19 @@ class TestEmployee : public QObject
     Q_OBJECT
 
 private:
-    static QTableView *grid(EmployeeMaster &w) { return child<QTableView>(&w, "datagrduser"); }
     static QListWidget *suggestions(EmployeeMaster &w) { return child<QListWidget>(&w, "DataDept"); }
 
     static int paycodeColumn(EmployeeMaster &w)
     {
-        for (int c = 0; c < grid(w)->model()->columnCount(); ++c) {
-            if (grid(w)->model()->headerData(c, Qt::Horizontal).toString().compare("paycode", Qt::CaseInsensitive) == 0)
+        for (int c = 0; c < grid(&w)->model()->columnCount(); ++c) {
+            if (grid(&w)->model()->headerData(c, Qt::Horizontal).toString().compare("paycode", Qt::CaseInsensitive)
+                == 0)
                 return c;
         }
         return -1;
     }
 
-    static void pick(EmployeeMaster &w, const QString &paycode)
-    {
-        const int row = rowOf(grid(w), paycode, paycodeColumn(w));
-        QVERIFY2(row >= 0, qPrintable(paycode));
-        clickRow(grid(w), row);
-    }
+    static void pick(EmployeeMaster &w, const QString &paycode) { master::pick(&w, paycode, paycodeColumn(w)); }
 
     static void fillNew(EmployeeMaster &w, const QString &paycode, const QString &name, const QString &dept)
     {
@@ -51,7 +48,7 @@ private Q_SLOTS:
         TestDesk desk(QStringLiteral("sqlite"), true);
         EmployeeMaster w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Employee Entry"));
-        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QCOMPARE(grid(&w)->model()->rowCount(), 4);
         QVERIFY(paycodeColumn(w) >= 0); // headed by the column names
         QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
         QVERIFY(suggestions(w)->isHidden());
@@ -115,8 +112,7 @@ private Q_SLOTS:
         QComboBox *active = child<QComboBox>(&w, "cboActive");
         active->setFocus();
         QTest::keyClick(active, Qt::Key_Down);
-        erase(&w, "txtDept");
-        type(&w, "txtDept", " Production");
+        retype(&w, "txtDept", " Production");
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().shown().size(), 1); // the update says nothing
         QCOMPARE(
@@ -128,16 +124,14 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Delete"));
         pick(w, "E010");
         QCOMPARE(focusName(), QStringLiteral("CmdSave"));
-        desk.oper().queueAnswer(Operator::Answer::No);
-        click(&w, "CmdSave");
+        saveAnswering(desk.oper(), &w, Operator::Answer::No);
         QCOMPARE(desk.oper().lastText(), QStringLiteral(" Are You Sure To Delete USER .:- Nina Das"));
         QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
         QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 1);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         click(&w, "CmdSearch");
         pick(w, "E010");
-        desk.oper().queueAnswer(Operator::Answer::Yes);
-        click(&w, "CmdSave");
+        saveAnswering(desk.oper(), &w, Operator::Answer::Yes);
         QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 0);
     }
 
@@ -242,8 +236,7 @@ private Q_SLOTS:
         } else {
             pick(w, "E003");
             if (button == "CmdEdit") {
-                erase(&w, "txtDept");
-                type(&w, "txtDept", dept);
+                retype(&w, "txtDept", dept);
             }
         }
         const auto mode = w.Mode;
@@ -268,8 +261,7 @@ private Q_SLOTS:
         showActive(&w);
         click(&w, "CmdEdit");
         pick(w, "E003");
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "Accounts");
+        retype(&w, "txtDept", "Accounts");
         erase(&w, "txtEname");
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{"Please Enter The Employee Name ..."});
@@ -288,12 +280,10 @@ private Q_SLOTS:
         showActive(&w);
         click(&w, "CmdEdit");
         type(&w, "txtsearch", "Meera");
-        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QCOMPARE(grid(&w)->model()->rowCount(), 1);
         pick(w, "E003");
-        erase(&w, "txtEname");
-        type(&w, "txtEname", "Rahul Verma"); // an edited name may equal another employee's
-        erase(&w, "txtDept");
-        type(&w, "txtDept", " Accounts ");
+        retype(&w, "txtEname", "Rahul Verma"); // an edited name may equal another employee's
+        retype(&w, "txtDept", " Accounts ");
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().isEmpty());
         QCOMPARE(
@@ -329,8 +319,7 @@ private Q_SLOTS:
         QCOMPARE(dept->text(), QStringLiteral("Administration"));
         QVERIFY(list->isHidden());
 
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "A");
+        retype(&w, "txtDept", "A");
         QTest::keyClick(dept, Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("DataDept"));
         QTRY_VERIFY(!list->visualItemRect(list->item(0)).isEmpty()); // the refilled list is laid out
@@ -344,20 +333,17 @@ private Q_SLOTS:
         QCOMPARE(dept->text(), QStringLiteral("Administration"));
         QVERIFY(list->isHidden());
 
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "H");
+        retype(&w, "txtDept", "H");
         QVERIFY(list->isVisible());
         type(&w, "txtDept", "x");
         QVERIFY(list->isHidden()); // nothing begins with "Hx"
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "P");
+        retype(&w, "txtDept", "P");
         child<QComboBox>(&w, "cbofloor")->setFocus();
         QVERIFY(list->isHidden());
 
         // Tab goes on to the floor from the box and from the list alike.
         for (bool fromList : {false, true}) {
-            erase(&w, "txtDept");
-            type(&w, "txtDept", "A");
+            retype(&w, "txtDept", "A");
             QVERIFY(list->isVisible());
             if (fromList)
                 QTest::keyClick(dept, Qt::Key_Down);
@@ -403,8 +389,7 @@ private Q_SLOTS:
         EmployeeMaster w;
         showActive(&w);
         click(&w, "CmdSearch");
-        desk.oper().queueAnswer(Operator::Answer::Yes);
-        click(&w, "CmdSave");
+        saveAnswering(desk.oper(), &w, Operator::Answer::Yes);
         QCOMPARE(desk.oper().texts(), QStringList{" Are You Sure To Delete USER .:- "});
         QCOMPARE(desk.count("select * from tblemployee"), 4);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
@@ -428,7 +413,7 @@ private Q_SLOTS:
             type(&w, "TxtPaycode", "E099");
             type(&w, "txtDept", "A");
         } else {
-            QTest::mouseClick(child<QRadioButton>(&w, "Optpaycode"), Qt::LeftButton);
+            searchBy(&w, "Optpaycode");
             QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Employee Paycode"));
             type(&w, "txtsearch", "E00");
             pick(w, "E002");
@@ -442,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "TxtPaycode"), QString());
         QCOMPARE(text(&w, "txtDept"), QString());
         QVERIFY(!child<QLineEdit>(&w, "txtEname")->isEnabled());
-        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QCOMPARE(grid(&w)->model()->rowCount(), 4);
         QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
         QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
         QCOMPARE(desk.count("select * from tblemployee"), 4);
@@ -491,11 +476,11 @@ private Q_SLOTS:
 
         click(&w, "CmdEdit");
         hostile::paste(child<QLineEdit>(&w, "txtsearch"), stored["EmpName"]);
-        QCOMPARE(column(grid(w), paycodeColumn(w)), QStringList{paycode});
-        QTest::mouseClick(child<QRadioButton>(&w, "Optpaycode"), Qt::LeftButton);
+        QCOMPARE(column(grid(&w), paycodeColumn(w)), QStringList{paycode});
+        searchBy(&w, "Optpaycode");
         hostile::paste(child<QLineEdit>(&w, "txtsearch"), paycode);
-        QCOMPARE(column(grid(w), paycodeColumn(w)), QStringList{paycode});
-        clickRow(grid(w), 0);
+        QCOMPARE(column(grid(&w), paycodeColumn(w)), QStringList{paycode});
+        clickRow(grid(&w), 0);
         for (const auto &box : boxes)
             QCOMPARE(text(&w, box[0]), stored[box[1]]);
         QCOMPARE(text(&w, "txtDept"), department);

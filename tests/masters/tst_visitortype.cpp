@@ -1,4 +1,5 @@
 #include "HostileText.h"
+#include "MasterDriver.h"
 #include "TestDesk.h"
 #include "VisitorTypeDialog.h"
 #include "WindowDriver.h"
@@ -7,6 +8,7 @@
 #include <QtTest>
 
 using namespace drive;
+using namespace master;
 using Icon = Operator::Icon;
 
 class TestVisitorType : public QObject
@@ -124,8 +126,7 @@ private Q_SLOTS:
         click(&w, "cmdAdd"); // the same type can go in twice
         QCOMPARE(stored(desk).count("Courier"), 2);
 
-        erase(&w, "Text1");
-        type(&w, "Text1", "O'Neil Family");
+        retype(&w, "Text1", "O'Neil Family");
         click(&w, "cmdAdd");
         QVERIFY(stored(desk).contains("O'Neil Family"));
 
