@@ -140,21 +140,15 @@ private Q_SLOTS:
     {
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("scanned");
-        QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            TestDesk::newBackendRow(b, "known") << "V0503243"
-                                                << "";
-            TestDesk::newBackendRow(b, "small letters") << "v0503243"
-                                                        << "";
-            TestDesk::newBackendRow(b, "unknown") << "V0503249"
-                                                  << "There is no visit with the visitor ID V0503249.";
+            TestDesk::newBackendRow(b, "known") << "V0503243";
+            TestDesk::newBackendRow(b, "small letters") << "v0503243";
         }
     }
     void scannedPassPicksTheVisit()
     {
         QFETCH(QString, backend);
         QFETCH(QString, scanned);
-        QFETCH(QString, message);
         TestDesk desk(backend, true);
         addVisit(desk);
         VisitorOutDialog w;
@@ -163,12 +157,7 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), scanned);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(desk.oper().modalWindows().isEmpty());
-        QCOMPARE(desk.oper().texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        if (!message.isEmpty()) {
-            QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
-            QCOMPARE(text(&w, "txtvid"), QString());
-            return;
-        }
+        QVERIFY(desk.oper().texts().isEmpty());
         QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
         QCOMPARE(text(&w, "txtvid"), kVid);
         QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
@@ -182,6 +171,38 @@ private Q_SLOTS:
         QCOMPARE(storedOut(desk), QDateTime(kDay, QTime(17, 45)));
         QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
         QVERIFY(desk.oper().texts().isEmpty());
+    }
+
+    // A scan that names no stored visit says so and leaves the window as it was.
+    void scanOfNoVisitIsReported_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QString>("message");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "unknown") << "V0503249"
+                                                  << "There is no visit with the visitor ID V0503249.";
+            // Not of the visitor ID's form: looked up as scanned, never as a pattern.
+            TestDesk::newBackendRow(b, "not a visitor ID") << "V05%"
+                                                           << "There is no visit with the visitor ID V05%.";
+        }
+    }
+    void scanOfNoVisitIsReported()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, scanned);
+        QFETCH(QString, message);
+        TestDesk desk(backend, true);
+        addVisit(desk);
+        VisitorOutDialog w;
+        showActive(&w);
+        QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
+        QTest::keyClicks(QApplication::focusWidget(), scanned);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
+        QCOMPARE(text(&w, "txtvid"), QString());
     }
 
     void listedVisitorIsRefused_data()
