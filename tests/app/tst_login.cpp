@@ -244,13 +244,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": wrong password"))
-                << b << QStringLiteral("Admin") << QStringLiteral("admin2");
-            QTest::newRow(qPrintable(b + ": empty user name")) << b << QString() << QString();
-            QTest::newRow(qPrintable(b + ": quote in the name"))
-                << b << QStringLiteral("' or '1'='1") << QStringLiteral("' or '1'='1");
-            QTest::newRow(qPrintable(b + ": blank after the password"))
-                << b << QStringLiteral("Admin") << QStringLiteral("admin ");
+            TestDesk::newBackendRow(b, "wrong password") << QStringLiteral("Admin") << QStringLiteral("admin2");
+            TestDesk::newBackendRow(b, "empty user name") << QString() << QString();
+            TestDesk::newBackendRow(b, "quote in the name")
+                << QStringLiteral("' or '1'='1") << QStringLiteral("' or '1'='1");
+            TestDesk::newBackendRow(b, "blank after the password")
+                << QStringLiteral("Admin") << QStringLiteral("admin ");
         }
     }
     void refusedLogins()

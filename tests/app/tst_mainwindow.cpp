@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "MainWindow.h"
 #include "TestDesk.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QAction>
@@ -59,45 +60,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rights"); // Company..Report; '-' is null; empty: no own row
         QTest::addColumn<QString>("visible");
         for (const QString &b : TestDesk::backends()) {
-            const auto row = [&b](const char *name) {
-                return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name)));
-            };
-            *row("Server shows the four despite N") << b << "Server"
-                                                    << "Desk"
-                                                    << "NNNNNN"
-                                                    << "111001";
-            *row("Client hides the four for Admin") << b << "Client"
-                                                    << "Admin"
-                                                    << ""
-                                                    << "000110";
-            *row("VisitorIn N hides Visitor Entry") << b << "Server"
-                                                    << "Desk"
-                                                    << "YYYNYY"
-                                                    << "111011";
-            *row("VisitorIn N under Client too") << b << "Client"
-                                                 << "Desk"
-                                                 << "YYYNYY"
-                                                 << "000010";
-            *row("null VisitorOut hides Visitor - Out") << b << "Client"
+            TestDesk::newBackendRow(b, "Server shows the four despite N") << "Server"
+                                                                          << "Desk"
+                                                                          << "NNNNNN"
+                                                                          << "111001";
+            TestDesk::newBackendRow(b, "Client hides the four for Admin") << "Client"
+                                                                          << "Admin"
+                                                                          << ""
+                                                                          << "000110";
+            TestDesk::newBackendRow(b, "VisitorIn N hides Visitor Entry") << "Server"
+                                                                          << "Desk"
+                                                                          << "YYYNYY"
+                                                                          << "111011";
+            TestDesk::newBackendRow(b, "VisitorIn N under Client too") << "Client"
+                                                                       << "Desk"
+                                                                       << "YYYNYY"
+                                                                       << "000010";
+            TestDesk::newBackendRow(b, "null VisitorOut hides Visitor - Out") << "Client"
+                                                                              << "Desk"
+                                                                              << "YYYY-Y"
+                                                                              << "000100";
+            TestDesk::newBackendRow(b, "no login type hides the four") << ""
+                                                                       << "Desk"
+                                                                       << "YYYYYY"
+                                                                       << "000110";
+            TestDesk::newBackendRow(b, "only Y grants") << "Server"
                                                         << "Desk"
-                                                        << "YYYY-Y"
-                                                        << "000100";
-            *row("no login type hides the four") << b << ""
-                                                 << "Desk"
-                                                 << "YYYYYY"
-                                                 << "000110";
-            *row("only Y grants") << b << "Server"
-                                  << "Desk"
-                                  << "yyyyyy"
-                                  << "111001";
-            *row("no row of the user leaves all shown") << b << "Server"
-                                                        << "Nobody"
-                                                        << ""
-                                                        << "111111";
-            *row("no row of the user, Client") << b << "Client"
-                                               << "Nobody"
-                                               << ""
-                                               << "000110";
+                                                        << "yyyyyy"
+                                                        << "111001";
+            TestDesk::newBackendRow(b, "no row of the user leaves all shown") << "Server"
+                                                                              << "Nobody"
+                                                                              << ""
+                                                                              << "111111";
+            TestDesk::newBackendRow(b, "no row of the user, Client") << "Client"
+                                                                     << "Nobody"
+                                                                     << ""
+                                                                     << "000110";
         }
     }
     void rightsAndLoginType()
@@ -164,30 +162,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("emptied");
         QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            const auto row = [&b](const char *name) {
-                return &QTest::newRow(qPrintable(b + QStringLiteral(": ") + QLatin1String(name)));
-            };
-            *row("visitor entry, no employee") << b << "picVisitor"
-                                               << "tblemployee"
-                                               << "Employee Is Not Mentioned In Employee Master";
-            *row("visitor entry, employees") << b << "picVisitor"
-                                             << ""
-                                             << "";
-            *row("employee, no department") << b << "PicEmployee"
-                                            << "tbldepartment"
-                                            << "Department Is Not Mentioned In Department Master";
-            *row("employee, departments") << b << "PicEmployee"
-                                          << ""
-                                          << "";
-            *row("employee menu, no department") << b << "mnuEmployee"
-                                                 << "tbldepartment"
-                                                 << "Department Is Not Mentioned In Department Master";
-            *row("defaulter, no visit") << b << "mnuDefaulter"
-                                        << ""
-                                        << "There Is No Visitor To Make Defaulter ";
-            *row("defaulter, a visit") << b << "mnuDefaulter"
-                                       << "visit"
-                                       << "";
+            TestDesk::newBackendRow(b, "visitor entry, no employee") << "picVisitor"
+                                                                     << "tblemployee"
+                                                                     << "Employee Is Not Mentioned In Employee Master";
+            TestDesk::newBackendRow(b, "visitor entry, employees") << "picVisitor"
+                                                                   << ""
+                                                                   << "";
+            TestDesk::newBackendRow(b, "employee, no department") << "PicEmployee"
+                                                                  << "tbldepartment"
+                                                                  << "Department Is Not Mentioned In Department Master";
+            TestDesk::newBackendRow(b, "employee, departments") << "PicEmployee"
+                                                                << ""
+                                                                << "";
+            TestDesk::newBackendRow(b, "employee menu, no department")
+                << "mnuEmployee"
+                << "tbldepartment"
+                << "Department Is Not Mentioned In Department Master";
+            TestDesk::newBackendRow(b, "defaulter, no visit") << "mnuDefaulter"
+                                                              << ""
+                                                              << "There Is No Visitor To Make Defaulter ";
+            TestDesk::newBackendRow(b, "defaulter, a visit") << "mnuDefaulter"
+                                                             << "visit"
+                                                             << "";
         }
     }
     void commandsCheckTheirTables()
@@ -198,9 +194,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestDesk desk(backend, true);
         if (emptied == QLatin1String("visit"))
-            desk.db().execute(
-                QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, vname) values (?, ?, ?, ?)"),
-                {QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Guest")});
+            addVisit(desk.db(), {.vid = "V1212261", .day = QDate(2026, 12, 12), .name = "Guest"});
         else if (!emptied.isEmpty())
             desk.db().execute(QStringLiteral("delete from ") + emptied);
         MainWindow window;
@@ -285,9 +279,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         TestDesk desk(QStringLiteral("sqlite"), true);
         // The defaulter master opens only once a visit exists.
-        desk.db().execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, Dept, vname) values "
-                                         "('V0101241', ?, 1, 'ACC', 'Ravi')"),
-                          {QDate(2024, 1, 1)});
+        addVisit(desk.db(), {.vid = "V0101241", .day = QDate(2024, 1, 1), .name = "Ravi", .dept = "ACC"});
         MainWindow main;
         QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
         const auto run = [&main](const QString &command) {
@@ -340,16 +332,21 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         const QDate today = QDate::currentDate();
         const QDateTime now = QDateTime::currentDateTime();
-        const auto addVisit = [&today](Database &db, const char *vid, const QVariant &out, const QVariant &expiry,
-                                       const QDate &day) {
-            db.execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, Dept, vname, intime, outtime, "
-                                      "ExpiryDate) values (?, ?, 1, 'ACC', 'Guest', ?, ?, ?)"),
-                       {QString::fromLatin1(vid), day, QDateTime(today, QTime(0, 1)), out, expiry});
+        // In at one past midnight today (even the one of yesterday); a null time stays NULL.
+        const auto guest = [&today](const char *vid, const QDate &day, const QDateTime &out, const QDateTime &expiry) {
+            return VisitSeed{.vid = QString::fromLatin1(vid),
+                             .counter = 1,
+                             .day = day,
+                             .name = "Guest",
+                             .in = QDateTime(today, QTime(0, 1)),
+                             .out = out,
+                             .dept = "ACC",
+                             .expiry = expiry};
         };
-        addVisit(desk.db(), "V0000001", QVariant(), QDateTime(today.addDays(1), QTime(9, 0)), today);
-        addVisit(desk.db(), "V0000002", QVariant(), now.addSecs(-60), today);
-        addVisit(desk.db(), "V0000003", QDateTime(today, QTime(0, 30)), QVariant(), today);
-        addVisit(desk.db(), "V0000004", QVariant(), QVariant(), today.addDays(-1));
+        addVisit(desk.db(), guest("V0000001", today, {}, QDateTime(today.addDays(1), QTime(9, 0))));
+        addVisit(desk.db(), guest("V0000002", today, {}, now.addSecs(-60)));
+        addVisit(desk.db(), guest("V0000003", today, QDateTime(today, QTime(0, 30)), {}));
+        addVisit(desk.db(), guest("V0000004", today.addDays(-1), {}, {}));
         addUser(desk, QStringLiteral("Desk"), QStringLiteral("YYYYNY"));
 
         MainWindow window;
@@ -380,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(figures(), (QStringList{"3", "1", "0"}));
 
         // Another desk's visit shows at the next timed refresh.
-        addVisit(desk.db(), "V0000005", QVariant(), QVariant(), today);
+        addVisit(desk.db(), guest("V0000005", today, {}, {}));
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         QCOMPARE(figures(), (QStringList{"4", "2", "0"}));
         QCOMPARE(desk.oper().texts(), QStringList{"Check out Guest (visitor ID V0000002) now?"});

@@ -159,7 +159,10 @@ private Q_SLOTS:
         QVERIFY(!timer->isActive());
         splash.show();
         QVERIFY(timer->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 6000);
+        QVERIFY(splash.isVisible());
+        // Its three seconds are up at once: the timeout is fired rather than waited for.
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QVERIFY(!splash.isVisible());
         QCOMPARE(splash.result(), int(QDialog::Accepted));
     }
 

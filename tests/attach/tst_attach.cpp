@@ -51,7 +51,7 @@ private Q_SLOTS:
         for (const QString &b : TestDesk::backends())
             QTest::newRow(qPrintable(b)) << b << false;
         if (TestDesk::backends().contains(QStringLiteral("postgres")))
-            QTest::newRow("postgres: name in capitals") << QStringLiteral("postgres") << true;
+            TestDesk::newBackendRow(QStringLiteral("postgres"), "name in capitals") << true;
     }
     void existingDatabaseNeedsNoDialog()
     {
@@ -74,12 +74,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dataBase");
         QTest::addColumn<QString>("driverSays");
         // Both the data source and the server's master database fail: the driver manager names the cause.
-        QTest::newRow("sqlite: data source that does not exist")
-            << QStringLiteral("sqlite") << QStringLiteral("NoSuchSource") << QStringLiteral("Frontgate")
+        TestDesk::newBackendRow(QStringLiteral("sqlite"), "data source that does not exist")
+            << QStringLiteral("NoSuchSource") << QStringLiteral("Frontgate")
             << QStringLiteral("Data source name not found");
         if (TestDesk::backends().contains(QStringLiteral("postgres")))
-            QTest::newRow("postgres: database not on the server")
-                << QStringLiteral("postgres") << QString() << QStringLiteral("no_such_database") << QString();
+            TestDesk::newBackendRow(QStringLiteral("postgres"), "database not on the server")
+                << QString() << QStringLiteral("no_such_database") << QString();
     }
     void failingCheckEndsTheProgram()
     {

@@ -45,7 +45,7 @@ inline void addRows()
     QTest::addColumn<QString>("pasted");
     for (const QString &b : TestDesk::backends())
         for (const Sample &s : samples())
-            QTest::newRow(qPrintable(b + QStringLiteral(": ") + QString::fromLatin1(s.name))) << b << s.text;
+            TestDesk::newBackendRow(b, s.name) << s.text;
 }
 
 // Pastes into the box in place of what it held, as Ctrl+V does (the box keeps what fits its

@@ -67,6 +67,11 @@ void TestDesk::addBackendRows()
         QTest::newRow(qPrintable(b)) << b;
 }
 
+QTestData &TestDesk::newBackendRow(const QString &backend, const char *caseName)
+{
+    return QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QString::fromUtf8(caseName))) << backend;
+}
+
 TestDesk::TestDesk(const QString &backend, bool seedDemo)
 {
     qputenv("FRONTGATE_HOME", m_home.path().toLocal8Bit());

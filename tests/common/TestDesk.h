@@ -34,10 +34,11 @@ public:
     explicit TestDesk(const QString &backend, bool seedDemo = false);
     ~TestDesk();
 
-    // Adds the "backend" column and one row per available backend, named "<backend>" or
-    // "<backend>: <caseName>" for tables of cases.
+    // Adds the "backend" column and one row per available backend, named "<backend>".
     static void addBackendColumn();
     static void addBackendRows();
+    // A row of a table of cases on that backend, named "<backend>: <caseName>", its backend filled.
+    static QTestData &newBackendRow(const QString &backend, const char *caseName);
     static QStringList backends();
 
     // The ODBC data source of the test server, or empty when none was started.

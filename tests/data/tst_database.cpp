@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "TestDesk.h"
+#include "Visits.h"
 
 #include <QtTest>
 #include <optional>
@@ -10,11 +11,9 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private:
-    static void addVisit(Database &db, const QString &vid, const QDate &day, int counter, const QString &name)
+    static void addVisit(Database &db, const QString &vid, const QDate &day, const QString &name)
     {
-        db.execute(
-            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, vname, intime) values (?, ?, ?, ?, ?)"),
-            {vid, day, counter, name, QDateTime(day, QTime(9, 30))});
+        ::addVisit(db, {.vid = vid, .day = day, .name = name, .in = QDateTime(day, QTime(9, 30))});
     }
 
 private Q_SLOTS:
@@ -23,7 +22,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend);
-        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("O'Neil"));
+        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), QStringLiteral("O'Neil"));
         ResultSet rs = desk.db().query(QStringLiteral("select vname from tblvisitormaster where vname = ?"),
                                        {QStringLiteral("O'Neil")});
         QCOMPARE(rs.recordCount(), 1);
@@ -64,11 +63,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend);
-        addVisit(desk.db(), QStringLiteral("V0912261"), QDate(2026, 12, 9), 1, QStringLiteral("Before"));
-        addVisit(desk.db(), QStringLiteral("V1012261"), QDate(2026, 12, 10), 1, QStringLiteral("First"));
-        addVisit(desk.db(), QStringLiteral("V1112261"), QDate(2026, 12, 11), 1, QStringLiteral("Middle"));
-        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Last"));
-        addVisit(desk.db(), QStringLiteral("V1312261"), QDate(2026, 12, 13), 1, QStringLiteral("After"));
+        addVisit(desk.db(), QStringLiteral("V0912261"), QDate(2026, 12, 9), QStringLiteral("Before"));
+        addVisit(desk.db(), QStringLiteral("V1012261"), QDate(2026, 12, 10), QStringLiteral("First"));
+        addVisit(desk.db(), QStringLiteral("V1112261"), QDate(2026, 12, 11), QStringLiteral("Middle"));
+        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), QStringLiteral("Last"));
+        addVisit(desk.db(), QStringLiteral("V1312261"), QDate(2026, 12, 13), QStringLiteral("After"));
         ResultSet rs = desk.db().query(
             QStringLiteral(
                 "select vname, ddate, intime from tblvisitormaster where ddate between ? and ? order by ddate"),
@@ -89,7 +88,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend);
-        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Ravi"));
+        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), QStringLiteral("Ravi"));
         ResultSet rs = desk.db().query(QStringLiteral("select * from tblvisitormaster"));
         QCOMPARE(rs.value(QStringLiteral("ddate")).typeId(), int(QMetaType::QDate));
         QCOMPARE(rs.value(QStringLiteral("intime")).typeId(), int(QMetaType::QDateTime));
@@ -106,11 +105,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": percent")) << b << "50%" << QStringList{"50% Off"};
-            QTest::newRow(qPrintable(b + ": underscore")) << b << "A_" << QStringList{"A_B"};
-            QTest::newRow(qPrintable(b + ": backslash")) << b << "C\\" << QStringList{"C\\D"};
-            QTest::newRow(qPrintable(b + ": apostrophe")) << b << "O'" << QStringList{"O'Neil Hall"};
-            QTest::newRow(qPrintable(b + ": plain prefix, any capitals")) << b << "a" << QStringList{"A_B", "AxB"};
+            TestDesk::newBackendRow(b, "percent") << "50%" << QStringList{"50% Off"};
+            TestDesk::newBackendRow(b, "underscore") << "A_" << QStringList{"A_B"};
+            TestDesk::newBackendRow(b, "backslash") << "C\\" << QStringList{"C\\D"};
+            TestDesk::newBackendRow(b, "apostrophe") << "O'" << QStringList{"O'Neil Hall"};
+            TestDesk::newBackendRow(b, "plain prefix, any capitals") << "a" << QStringList{"A_B", "AxB"};
         }
     }
     void likeFindsTheTypedLetters()
@@ -183,7 +182,7 @@ private Q_SLOTS:
         ResultSet rs = desk.db().query(sql, {QDate(2026, 12, 12)});
         QCOMPARE(rs.recordCount(), 1);
         QVERIFY(ResultSet::isNullValue(rs.value(0)));
-        addVisit(desk.db(), QStringLiteral("V1212267"), QDate(2026, 12, 12), 7, QStringLiteral("Seventh"));
+        addVisit(desk.db(), QStringLiteral("V1212267"), QDate(2026, 12, 12), QStringLiteral("Seventh"));
         rs = desk.db().query(sql, {QDate(2026, 12, 12)});
         QCOMPARE(rs.value(0).toInt(), 7);
     }
@@ -193,7 +192,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend);
-        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Ravi"));
+        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), QStringLiteral("Ravi"));
         QCOMPARE(desk.count(QStringLiteral("select * from TBLVISITORMASTER")), 1);
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 1);
         QCOMPARE(desk.count(QStringLiteral("select VNAME from tblVisitorMaster where VID = ?"),
@@ -222,9 +221,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         TestDesk desk(backend);
-        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("First desk"));
+        addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), QStringLiteral("First desk"));
         try {
-            addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), 1, QStringLiteral("Second desk"));
+            addVisit(desk.db(), QStringLiteral("V1212261"), QDate(2026, 12, 12), QStringLiteral("Second desk"));
             QFAIL("a second visit with the same ID was stored");
         } catch (const DbError &e) {
             QVERIFY(!e.description().isEmpty());

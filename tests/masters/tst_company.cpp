@@ -1,5 +1,6 @@
 #include "CompanyMaster.h"
 #include "HostileText.h"
+#include "MasterDriver.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -8,14 +9,12 @@
 #include <QtTest>
 
 using namespace drive;
+using namespace master;
 using Icon = Operator::Icon;
 
 class TestCompany : public QObject
 {
     Q_OBJECT
-
-private:
-    static QTableView *grid(CompanyMaster &w) { return child<QTableView>(&w, "DataGrdUser"); }
 
 private Q_SLOTS:
     void windowAsCreated()
@@ -27,9 +26,8 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(&w, "txtsearch")->isEnabled());
         QCOMPARE(child<QLineEdit>(&w, "txtdeptcode")->maxLength(), 3);
         QCOMPARE(child<QLineEdit>(&w, "txtdeptname")->maxLength(), 100);
-        QCOMPARE(grid(w)->model()->rowCount(), 1);
-        QCOMPARE(grid(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Dept. Code"));
-        QCOMPARE(grid(w)->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dept. Name"));
+        QCOMPARE(grid(&w)->model()->rowCount(), 1);
+        QCOMPARE(captions(&w).mid(0, 2), (QStringList{"Dept. Code", "Dept. Name"}));
         QVERIFY(!child<QLineEdit>(&w, "txtdeptname")->isEnabled());
     }
 
@@ -48,19 +46,18 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().texts(), QStringList{"Company Details Saved SuccessFully"});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '002' and CompanyName = 'Second Works'"), 1);
-        QCOMPARE(grid(w)->model()->rowCount(), 2);
+        QCOMPARE(grid(&w)->model()->rowCount(), 2);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
 
         click(&w, "CmdEdit");
         QVERIFY(child<QLineEdit>(&w, "txtsearch")->isVisible());
         QVERIFY(!child<QLineEdit>(&w, "txtsearch")->isEnabled());
-        QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
-        QCOMPARE(grid(w)->model()->rowCount(), 2); // the list cannot be narrowed
-        clickRow(grid(w), rowOf(grid(w), "001"));
+        searchBy(&w, "optdeptname");
+        QCOMPARE(grid(&w)->model()->rowCount(), 2); // the list cannot be narrowed
+        pick(&w, "001");
         QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Frontgate Demo Works"));
         QVERIFY(!child<QLineEdit>(&w, "txtdeptcode")->isEnabled());
-        erase(&w, "txtdeptname");
-        type(&w, "txtdeptname", "Frontgate Works");
+        retype(&w, "txtdeptname", "Frontgate Works");
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().shown().size(), 1);
         QCOMPARE(desk.count("select * from tblCompany where CompanyCode = '001' and CompanyName = 'Frontgate Works'"),
@@ -105,10 +102,10 @@ private Q_SLOTS:
             return;
 
         click(&w, "CmdEdit");
-        const int row = rowOf(grid(w), code);
+        const int row = rowOf(grid(&w), code);
         QVERIFY(row >= 0);
-        QCOMPARE(grid(w)->model()->index(row, 1).data().toString(), name);
-        clickRow(grid(w), row);
+        QCOMPARE(grid(&w)->model()->index(row, 1).data().toString(), name);
+        clickRow(grid(&w), row);
         QCOMPARE(text(&w, "txtdeptcode"), code);
         QCOMPARE(text(&w, "txtdeptname"), name);
         click(&w, "CmdSave"); // the rename stores the same again
@@ -129,38 +126,35 @@ private Q_SLOTS:
         const QString tooLong = "Company Name Can Not Be Longer Than 25 Characters";
         const QString name26 = QString(26, QLatin1Char('n'));
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("new without code") << "CmdNew"
-                                    << ""
-                                    << "Works"
-                                    << "Please Enter Company Code"
-                                    << "txtdeptcode";
-            row("new without name") << "CmdNew"
-                                    << "002"
-                                    << ""
-                                    << " Please Enter Company Name"
-                                    << "txtdeptname";
-            row("new with existing code") << "CmdNew"
-                                          << "001"
-                                          << "Works"
-                                          << "Depatrment Code Already Exist"
-                                          << "CmdSave";
-            row("new with too long a name") << "CmdNew"
-                                            << "002" << name26 << tooLong << "txtdeptname";
-            row("edit before picking") << "CmdEdit"
-                                       << ""
-                                       << ""
-                                       << "Please Select Company Code. From Grid"
-                                       << "CmdSave";
-            row("edit with name emptied") << "CmdEdit"
-                                          << "001"
-                                          << ""
-                                          << " Please Enter Company Name"
-                                          << "txtdeptname";
-            row("edit to too long a name") << "CmdEdit"
-                                           << "001" << name26 << tooLong << "txtdeptname";
+            TestDesk::newBackendRow(b, "new without code") << "CmdNew"
+                                                           << ""
+                                                           << "Works"
+                                                           << "Please Enter Company Code"
+                                                           << "txtdeptcode";
+            TestDesk::newBackendRow(b, "new without name") << "CmdNew"
+                                                           << "002"
+                                                           << ""
+                                                           << " Please Enter Company Name"
+                                                           << "txtdeptname";
+            TestDesk::newBackendRow(b, "new with existing code") << "CmdNew"
+                                                                 << "001"
+                                                                 << "Works"
+                                                                 << "Depatrment Code Already Exist"
+                                                                 << "CmdSave";
+            TestDesk::newBackendRow(b, "new with too long a name") << "CmdNew"
+                                                                   << "002" << name26 << tooLong << "txtdeptname";
+            TestDesk::newBackendRow(b, "edit before picking") << "CmdEdit"
+                                                              << ""
+                                                              << ""
+                                                              << "Please Select Company Code. From Grid"
+                                                              << "CmdSave";
+            TestDesk::newBackendRow(b, "edit with name emptied") << "CmdEdit"
+                                                                 << "001"
+                                                                 << ""
+                                                                 << " Please Enter Company Name"
+                                                                 << "txtdeptname";
+            TestDesk::newBackendRow(b, "edit to too long a name") << "CmdEdit"
+                                                                  << "001" << name26 << tooLong << "txtdeptname";
         }
     }
     void refusals()
@@ -177,7 +171,7 @@ private Q_SLOTS:
         click(&w, qPrintable(button));
         if (button == "CmdEdit") {
             if (!code.isEmpty()) {
-                clickRow(grid(w), rowOf(grid(w), code));
+                pick(&w, code);
                 erase(&w, "txtdeptname");
             }
         } else {
@@ -228,7 +222,7 @@ private Q_SLOTS:
         if (button == "CmdNew")
             type(&w, "txtdeptcode", "009");
         else
-            clickRow(grid(w), 0);
+            clickRow(grid(&w), 0);
         click(&w, "CmdCancel");
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(text(&w, "txtdeptcode"), QString());

@@ -1,5 +1,6 @@
 #include "DepartmentMaster.h"
 #include "HostileText.h"
+#include "MasterDriver.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace drive;
+using namespace master;
 using Icon = Operator::Icon;
 
 class TestDepartment : public QObject
@@ -17,15 +19,6 @@ class TestDepartment : public QObject
     Q_OBJECT
 
 private:
-    static QTableView *grid(DepartmentMaster &w) { return child<QTableView>(&w, "DataGrdUser"); }
-
-    static void pick(DepartmentMaster &w, const QString &code)
-    {
-        const int row = rowOf(grid(w), code);
-        QVERIFY2(row >= 0, qPrintable(code));
-        clickRow(grid(w), row);
-    }
-
     static void verifyIdle(DepartmentMaster &w)
     {
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
@@ -52,12 +45,9 @@ private Q_SLOTS:
         QCOMPARE(w.objectName(), QStringLiteral("Frmdept"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Department"));
         verifyIdle(w);
-        QCOMPARE(grid(w)->model()->rowCount(), 4);
-        QStringList captions;
-        for (int c = 0; c < 4; ++c)
-            captions << grid(w)->model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(captions, (QStringList{"Dept. Code", "Dept. Name", "Email Id", "Send Mail"}));
-        QVERIFY(grid(w)->editTriggers() == QAbstractItemView::NoEditTriggers);
+        QCOMPARE(grid(&w)->model()->rowCount(), 4);
+        QCOMPARE(captions(&w).mid(0, 4), (QStringList{"Dept. Code", "Dept. Name", "Email Id", "Send Mail"}));
+        QVERIFY(grid(&w)->editTriggers() == QAbstractItemView::NoEditTriggers);
         QCOMPARE(child<QLineEdit>(&w, "txtdeptcode")->maxLength(), 3);
         QCOMPARE(child<QLineEdit>(&w, "txtdeptname")->maxLength(), 30);
         QCOMPARE(child<QLineEdit>(&w, "txtdeptmail")->maxLength(), 30);
@@ -89,20 +79,19 @@ private Q_SLOTS:
                 {"SEC", "Security", "gate@example.com"}),
             1);
         verifyIdle(w);
-        QCOMPARE(grid(w)->model()->rowCount(), 5);
+        QCOMPARE(grid(&w)->model()->rowCount(), 5);
 
         // An edited department keeps the send-mail flag it had.
         desk.db().execute("update tbldepartment set sendmail = 'Y' where departmentcode = ?", {"SEC"});
         click(&w, "CmdEdit");
         QVERIFY(!child<QLineEdit>(&w, "txtdeptname")->isEnabled());
         QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Deaprtment Code"));
-        pick(w, "SEC");
+        pick(&w, "SEC");
         QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Security"));
         QCOMPARE(child<QComboBox>(&w, "cbodeptmail")->currentText(), QStringLiteral("Yes"));
         QVERIFY(!child<QLineEdit>(&w, "txtdeptcode")->isEnabled());
         QVERIFY(child<QLineEdit>(&w, "txtdeptname")->isEnabled());
-        erase(&w, "txtdeptname");
-        type(&w, "txtdeptname", "  Gate Security ");
+        retype(&w, "txtdeptname", "  Gate Security ");
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().size() == 1); // no message after an update
         QCOMPARE(
@@ -114,12 +103,11 @@ private Q_SLOTS:
         click(&w, "CmdSearch");
         QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("Delete"));
         QVERIFY(child<QWidget>(&w, "txtsearch")->isVisible());
-        pick(w, "SEC");
+        pick(&w, "SEC");
         QVERIFY(child<QWidget>(&w, "txtsearch")->isHidden());
         QVERIFY(!child<QLineEdit>(&w, "txtdeptname")->isEnabled());
         QCOMPARE(focusName(), QStringLiteral("CmdSave"));
-        desk.oper().queueAnswer(Operator::Answer::No);
-        click(&w, "CmdSave");
+        saveAnswering(desk.oper(), &w, Operator::Answer::No);
         QCOMPARE(last(desk.oper()).text, QStringLiteral(" Are You Sure To Delete DEPARTMENT :- Gate Security"));
         QCOMPARE(last(desk.oper()).icon, Icon::None);
         QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
@@ -127,12 +115,11 @@ private Q_SLOTS:
         verifyIdle(w);
 
         click(&w, "CmdSearch");
-        pick(w, "SEC");
-        desk.oper().queueAnswer(Operator::Answer::Yes);
-        click(&w, "CmdSave");
+        pick(&w, "SEC");
+        saveAnswering(desk.oper(), &w, Operator::Answer::Yes);
         QCOMPARE(desk.count("select * from tbldepartment where departmentcode = ?", {"SEC"}), 0);
         verifyIdle(w);
-        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QCOMPARE(grid(&w)->model()->rowCount(), 4);
     }
 
     void refusals_data()
@@ -146,41 +133,43 @@ private Q_SLOTS:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("focus");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("new without code") << "CmdNew"
-                                    << ""
-                                    << ""
-                                    << "Stores"
-                                    << "Please Enter Department Code" << int(Icon::Information) << "txtdeptcode";
-            row("new without name") << "CmdNew"
-                                    << ""
-                                    << "STR"
-                                    << ""
-                                    << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
-            row("new with existing code") << "CmdNew"
-                                          << ""
-                                          << "ACC"
-                                          << "Stores"
-                                          << "Depatrment Code Already Exist" << int(Icon::Information) << "CmdSave";
-            row("edit before picking") << "CmdEdit"
-                                       << ""
-                                       << ""
-                                       << ""
-                                       << "Please Select Dept. From Grid" << int(Icon::Information) << "CmdSave";
-            row("edit with name emptied") << "CmdEdit"
-                                          << "ACC"
-                                          << ""
-                                          << ""
-                                          << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
-            row("delete before picking") << "CmdSearch"
-                                         << ""
-                                         << ""
-                                         << ""
-                                         << "Please Select Data From Grid For Deletion...." << int(Icon::None)
-                                         << "CmdSave";
-            row("delete of a department in use")
+            TestDesk::newBackendRow(b, "new without code")
+                << "CmdNew"
+                << ""
+                << ""
+                << "Stores"
+                << "Please Enter Department Code" << int(Icon::Information) << "txtdeptcode";
+            TestDesk::newBackendRow(b, "new without name")
+                << "CmdNew"
+                << ""
+                << "STR"
+                << ""
+                << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            TestDesk::newBackendRow(b, "new with existing code")
+                << "CmdNew"
+                << ""
+                << "ACC"
+                << "Stores"
+                << "Depatrment Code Already Exist" << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "edit before picking")
+                << "CmdEdit"
+                << ""
+                << ""
+                << ""
+                << "Please Select Dept. From Grid" << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "edit with name emptied")
+                << "CmdEdit"
+                << "ACC"
+                << ""
+                << ""
+                << " Please Enter Department Name" << int(Icon::Information) << "txtdeptname";
+            TestDesk::newBackendRow(b, "delete before picking")
+                << "CmdSearch"
+                << ""
+                << ""
+                << ""
+                << "Please Select Data From Grid For Deletion...." << int(Icon::None) << "CmdSave";
+            TestDesk::newBackendRow(b, "delete of a department in use")
                 << "CmdSearch"
                 << "ACC"
                 << ""
@@ -204,7 +193,7 @@ private Q_SLOTS:
         click(&w, qPrintable(button));
         const auto mode = w.Mode;
         if (!picked.isEmpty())
-            pick(w, picked);
+            pick(&w, picked);
         if (button == "CmdEdit" && !picked.isEmpty())
             erase(&w, "txtdeptname");
         type(&w, "txtdeptcode", code);
@@ -256,14 +245,14 @@ private Q_SLOTS:
             type(&w, "txtdeptcode", "X1");
             type(&w, "txtdeptname", "Typed");
         } else {
-            QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
+            searchBy(&w, "optdeptname");
             type(&w, "txtsearch", "Acc");
-            pick(w, "ACC");
+            pick(&w, "ACC");
         }
         click(&w, "CmdCancel");
         verifyIdle(w);
         QVERIFY(child<QRadioButton>(&w, "OptDeptCode")->isChecked());
-        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QCOMPARE(grid(&w)->model()->rowCount(), 4);
         QCOMPARE(desk.count("select * from tbldepartment"), 4);
         QVERIFY(desk.oper().shown().isEmpty());
     }
@@ -292,7 +281,7 @@ private Q_SLOTS:
             type(&w, "txtdeptcode", "X1");
             type(&w, "txtdeptname", "Typed");
         } else if (button == "CmdEdit") {
-            pick(w, "ACC");
+            pick(&w, "ACC");
             type(&w, "txtdeptname", " Typed");
         }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
@@ -314,28 +303,28 @@ private Q_SLOTS:
         desk.db().execute("insert into tbldepartment values (?, ?, ?, 'N')", {"12", "Stationery", ""});
         DepartmentMaster w;
         showActive(&w);
-        QCOMPARE(grid(w)->model()->rowCount(), 6);
+        QCOMPARE(grid(&w)->model()->rowCount(), 6);
         click(&w, "CmdEdit");
         type(&w, "txtsearch", "1");
-        QCOMPARE(column(grid(w), 0).size(), 2);
-        QVERIFY(column(grid(w), 0).contains("1A") && column(grid(w), 0).contains("12"));
+        QCOMPARE(column(grid(&w), 0).size(), 2);
+        QVERIFY(column(grid(&w), 0).contains("1A") && column(grid(&w), 0).contains("12"));
         type(&w, "txtsearch", "2");
-        QCOMPARE(column(grid(w), 0), QStringList{"12"});
+        QCOMPARE(column(grid(&w), 0), QStringList{"12"});
         type(&w, "txtsearch", "x");
-        QCOMPARE(grid(w)->model()->rowCount(), 0);
+        QCOMPARE(grid(&w)->model()->rowCount(), 0);
 
-        QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
+        searchBy(&w, "optdeptname");
         QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Deaprtment Name"));
         QCOMPARE(text(&w, "txtsearch"), QString());
-        QCOMPARE(grid(w)->model()->rowCount(), 6);
+        QCOMPARE(grid(&w)->model()->rowCount(), 6);
         type(&w, "txtsearch", "st");
-        QCOMPARE(column(grid(w), 1).size(), 2);
+        QCOMPARE(column(grid(&w), 1).size(), 2);
         // Narrowing after a pick leaves the picked fields alone.
-        pick(w, "12");
+        pick(&w, "12");
         type(&w, "txtsearch", "o");
-        QCOMPARE(column(grid(w), 1), QStringList{"Stores"});
+        QCOMPARE(column(grid(&w), 1), QStringList{"Stores"});
         QCOMPARE(text(&w, "txtdeptname"), QStringLiteral("Stationery"));
-        QTest::mouseClick(child<QRadioButton>(&w, "OptDeptCode"), Qt::LeftButton);
+        searchBy(&w, "OptDeptCode");
         QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Deaprtment Code"));
     }
 
@@ -352,7 +341,7 @@ private Q_SLOTS:
         DepartmentMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
-        QTableView *g = grid(w);
+        QTableView *g = grid(&w);
         g->setFocus();
         const int row = rowOf(g, "HRD");
         g->setCurrentIndex(g->model()->index(row, 0));
@@ -425,11 +414,11 @@ private Q_SLOTS:
 
         click(&w, "CmdEdit");
         hostile::paste(child<QLineEdit>(&w, "txtsearch"), code);
-        QCOMPARE(column(grid(w), 0), QStringList{code});
-        QTest::mouseClick(child<QRadioButton>(&w, "optdeptname"), Qt::LeftButton);
+        QCOMPARE(column(grid(&w), 0), QStringList{code});
+        searchBy(&w, "optdeptname");
         hostile::paste(child<QLineEdit>(&w, "txtsearch"), name);
-        QCOMPARE(column(grid(w), 1), QStringList{name});
-        clickRow(grid(w), 0);
+        QCOMPARE(column(grid(&w), 1), QStringList{name});
+        clickRow(grid(&w), 0);
         QCOMPARE(text(&w, "txtdeptcode"), code);
         QCOMPARE(text(&w, "txtdeptname"), name);
         QCOMPARE(text(&w, "txtdeptmail"), mail);

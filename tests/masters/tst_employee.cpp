@@ -1,6 +1,8 @@
 #include "EmployeeMaster.h"
 #include "HostileText.h"
+#include "MasterDriver.h"
 #include "TestDesk.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 using namespace drive;
+using namespace master;
 using Icon = Operator::Icon;
 
 class TestEmployee : public QObject
@@ -18,31 +21,19 @@ class TestEmployee : public QObject
     Q_OBJECT
 
 private:
-    static QTableView *grid(EmployeeMaster &w) { return child<QTableView>(&w, "datagrduser"); }
     static QListWidget *suggestions(EmployeeMaster &w) { return child<QListWidget>(&w, "DataDept"); }
 
     static int paycodeColumn(EmployeeMaster &w)
     {
-        for (int c = 0; c < grid(w)->model()->columnCount(); ++c) {
-            if (grid(w)->model()->headerData(c, Qt::Horizontal).toString().compare("paycode", Qt::CaseInsensitive) == 0)
+        for (int c = 0; c < grid(&w)->model()->columnCount(); ++c) {
+            if (grid(&w)->model()->headerData(c, Qt::Horizontal).toString().compare("paycode", Qt::CaseInsensitive)
+                == 0)
                 return c;
         }
         return -1;
     }
 
-    static void pick(EmployeeMaster &w, const QString &paycode)
-    {
-        const int row = rowOf(grid(w), paycode, paycodeColumn(w));
-        QVERIFY2(row >= 0, qPrintable(paycode));
-        clickRow(grid(w), row);
-    }
-
-    static void addVisit(TestDesk &desk, const QString &paycode)
-    {
-        desk.db().execute(
-            "insert into tblvisitormaster (vid, ddate, cvid, paycode, vname, intime) values (?, ?, ?, ?, ?, ?)",
-            {"V1212261", QDate(2026, 12, 12), 1, paycode, "Visitor", QDateTime(QDate(2026, 12, 12), QTime(10, 0))});
-    }
+    static void pick(EmployeeMaster &w, const QString &paycode) { master::pick(&w, paycode, paycodeColumn(w)); }
 
     static void fillNew(EmployeeMaster &w, const QString &paycode, const QString &name, const QString &dept)
     {
@@ -57,7 +48,7 @@ private Q_SLOTS:
         TestDesk desk(QStringLiteral("sqlite"), true);
         EmployeeMaster w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Employee Entry"));
-        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QCOMPARE(grid(&w)->model()->rowCount(), 4);
         QVERIFY(paycodeColumn(w) >= 0); // headed by the column names
         QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
         QVERIFY(suggestions(w)->isHidden());
@@ -121,8 +112,7 @@ private Q_SLOTS:
         QComboBox *active = child<QComboBox>(&w, "cboActive");
         active->setFocus();
         QTest::keyClick(active, Qt::Key_Down);
-        erase(&w, "txtDept");
-        type(&w, "txtDept", " Production");
+        retype(&w, "txtDept", " Production");
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().shown().size(), 1); // the update says nothing
         QCOMPARE(
@@ -134,16 +124,14 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(&w, "CmdSave")->text(), QStringLiteral("&Delete"));
         pick(w, "E010");
         QCOMPARE(focusName(), QStringLiteral("CmdSave"));
-        desk.oper().queueAnswer(Operator::Answer::No);
-        click(&w, "CmdSave");
+        saveAnswering(desk.oper(), &w, Operator::Answer::No);
         QCOMPARE(desk.oper().lastText(), QStringLiteral(" Are You Sure To Delete USER .:- Nina Das"));
         QCOMPARE(last(desk.oper()).buttons, Operator::Buttons::YesNo);
         QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 1);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         click(&w, "CmdSearch");
         pick(w, "E010");
-        desk.oper().queueAnswer(Operator::Answer::Yes);
-        click(&w, "CmdSave");
+        saveAnswering(desk.oper(), &w, Operator::Answer::Yes);
         QCOMPARE(desk.count("select * from tblemployee where Paycode = 'E010'"), 0);
     }
 
@@ -159,61 +147,64 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         const QString noDept = "Department Name You Have Enterd is Not Exist In Department Master ";
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("no paycode") << "CmdNew"
-                              << ""
-                              << "Nina"
-                              << "Accounts"
-                              << "Please Enter The Employee Code ..." << int(Icon::Critical) << "TxtPaycode";
-            row("no name") << "CmdNew"
-                           << "E010"
-                           << ""
-                           << "Accounts"
-                           << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
-            row("no department") << "CmdNew"
-                                 << "E010"
-                                 << "Nina"
-                                 << ""
-                                 << "Please Enter The Department Name ..." << int(Icon::Critical) << "txtDept";
-            row("paycode exists") << "CmdNew"
-                                  << "E001"
-                                  << "Nina"
-                                  << "Accounts"
-                                  << " Employee Code or Name already Exist E001 or Asha Menon  "
-                                  << int(Icon::Information) << "CmdSave";
-            row("name exists") << "CmdNew"
-                               << "E010"
-                               << "Rahul Verma"
-                               << "Accounts"
-                               << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information)
-                               << "CmdSave";
-            row("paycode exists, typed with a trailing blank")
+            TestDesk::newBackendRow(b, "no paycode")
+                << "CmdNew"
+                << ""
+                << "Nina"
+                << "Accounts"
+                << "Please Enter The Employee Code ..." << int(Icon::Critical) << "TxtPaycode";
+            TestDesk::newBackendRow(b, "no name")
+                << "CmdNew"
+                << "E010"
+                << ""
+                << "Accounts"
+                << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
+            TestDesk::newBackendRow(b, "no department")
+                << "CmdNew"
+                << "E010"
+                << "Nina"
+                << ""
+                << "Please Enter The Department Name ..." << int(Icon::Critical) << "txtDept";
+            TestDesk::newBackendRow(b, "paycode exists")
+                << "CmdNew"
+                << "E001"
+                << "Nina"
+                << "Accounts"
+                << " Employee Code or Name already Exist E001 or Asha Menon  " << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "name exists")
+                << "CmdNew"
+                << "E010"
+                << "Rahul Verma"
+                << "Accounts"
+                << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "paycode exists, typed with a trailing blank")
                 << "CmdNew"
                 << "E001 "
                 << "Nina"
                 << "Accounts"
                 << " Employee Code or Name already Exist E001 or Asha Menon  " << int(Icon::Information) << "CmdSave";
-            row("name exists, typed with a trailing blank")
+            TestDesk::newBackendRow(b, "name exists, typed with a trailing blank")
                 << "CmdNew"
                 << "E010"
                 << "Rahul Verma "
                 << "Accounts"
                 << " Employee Code or Name already Exist E002 or Rahul Verma  " << int(Icon::Information) << "CmdSave";
-            row("unknown department") << "CmdNew"
-                                      << "E010"
-                                      << "Nina"
-                                      << "Stores" << noDept << int(Icon::Information) << "CmdSave";
-            row("department with a leading blank") << "CmdNew"
-                                                   << "E010"
-                                                   << "Nina"
-                                                   << " Accounts" << noDept << int(Icon::Information) << "CmdSave";
-            row("edit to an unknown department") << "CmdEdit"
-                                                 << ""
-                                                 << ""
-                                                 << "Stores" << noDept << int(Icon::Information) << "CmdSave";
-            row("delete of an employee with visits")
+            TestDesk::newBackendRow(b, "unknown department")
+                << "CmdNew"
+                << "E010"
+                << "Nina"
+                << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "department with a leading blank")
+                << "CmdNew"
+                << "E010"
+                << "Nina"
+                << " Accounts" << noDept << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "edit to an unknown department")
+                << "CmdEdit"
+                << ""
+                << ""
+                << "Stores" << noDept << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "delete of an employee with visits")
                 << "CmdSearch"
                 << ""
                 << ""
@@ -232,7 +223,11 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QFETCH(QString, focus);
         TestDesk desk(backend, true);
-        addVisit(desk, "E003");
+        addVisit(desk.db(), {.vid = "V1212261",
+                             .day = QDate(2026, 12, 12),
+                             .name = "Visitor",
+                             .in = QDateTime(QDate(2026, 12, 12), QTime(10, 0)),
+                             .paycode = "E003"});
         EmployeeMaster w;
         showActive(&w);
         click(&w, qPrintable(button));
@@ -241,8 +236,7 @@ private Q_SLOTS:
         } else {
             pick(w, "E003");
             if (button == "CmdEdit") {
-                erase(&w, "txtDept");
-                type(&w, "txtDept", dept);
+                retype(&w, "txtDept", dept);
             }
         }
         const auto mode = w.Mode;
@@ -267,8 +261,7 @@ private Q_SLOTS:
         showActive(&w);
         click(&w, "CmdEdit");
         pick(w, "E003");
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "Accounts");
+        retype(&w, "txtDept", "Accounts");
         erase(&w, "txtEname");
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{"Please Enter The Employee Name ..."});
@@ -287,12 +280,10 @@ private Q_SLOTS:
         showActive(&w);
         click(&w, "CmdEdit");
         type(&w, "txtsearch", "Meera");
-        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QCOMPARE(grid(&w)->model()->rowCount(), 1);
         pick(w, "E003");
-        erase(&w, "txtEname");
-        type(&w, "txtEname", "Rahul Verma"); // an edited name may equal another employee's
-        erase(&w, "txtDept");
-        type(&w, "txtDept", " Accounts ");
+        retype(&w, "txtEname", "Rahul Verma"); // an edited name may equal another employee's
+        retype(&w, "txtDept", " Accounts ");
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().isEmpty());
         QCOMPARE(
@@ -328,8 +319,7 @@ private Q_SLOTS:
         QCOMPARE(dept->text(), QStringLiteral("Administration"));
         QVERIFY(list->isHidden());
 
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "A");
+        retype(&w, "txtDept", "A");
         QTest::keyClick(dept, Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("DataDept"));
         QTRY_VERIFY(!list->visualItemRect(list->item(0)).isEmpty()); // the refilled list is laid out
@@ -343,20 +333,17 @@ private Q_SLOTS:
         QCOMPARE(dept->text(), QStringLiteral("Administration"));
         QVERIFY(list->isHidden());
 
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "H");
+        retype(&w, "txtDept", "H");
         QVERIFY(list->isVisible());
         type(&w, "txtDept", "x");
         QVERIFY(list->isHidden()); // nothing begins with "Hx"
-        erase(&w, "txtDept");
-        type(&w, "txtDept", "P");
+        retype(&w, "txtDept", "P");
         child<QComboBox>(&w, "cbofloor")->setFocus();
         QVERIFY(list->isHidden());
 
         // Tab goes on to the floor from the box and from the list alike.
         for (bool fromList : {false, true}) {
-            erase(&w, "txtDept");
-            type(&w, "txtDept", "A");
+            retype(&w, "txtDept", "A");
             QVERIFY(list->isVisible());
             if (fromList)
                 QTest::keyClick(dept, Qt::Key_Down);
@@ -372,8 +359,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("button");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": edit")) << b << "CmdEdit";
-            QTest::newRow(qPrintable(b + ": delete")) << b << "CmdSearch";
+            TestDesk::newBackendRow(b, "edit") << "CmdEdit";
+            TestDesk::newBackendRow(b, "delete") << "CmdSearch";
         }
     }
     void failedReadOfThePickedRow()
@@ -402,8 +389,7 @@ private Q_SLOTS:
         EmployeeMaster w;
         showActive(&w);
         click(&w, "CmdSearch");
-        desk.oper().queueAnswer(Operator::Answer::Yes);
-        click(&w, "CmdSave");
+        saveAnswering(desk.oper(), &w, Operator::Answer::Yes);
         QCOMPARE(desk.oper().texts(), QStringList{" Are You Sure To Delete USER .:- "});
         QCOMPARE(desk.count("select * from tblemployee"), 4);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
@@ -427,7 +413,7 @@ private Q_SLOTS:
             type(&w, "TxtPaycode", "E099");
             type(&w, "txtDept", "A");
         } else {
-            QTest::mouseClick(child<QRadioButton>(&w, "Optpaycode"), Qt::LeftButton);
+            searchBy(&w, "Optpaycode");
             QCOMPARE(child<QLabel>(&w, "LblUsername")->text(), QStringLiteral("Employee Paycode"));
             type(&w, "txtsearch", "E00");
             pick(w, "E002");
@@ -441,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "TxtPaycode"), QString());
         QCOMPARE(text(&w, "txtDept"), QString());
         QVERIFY(!child<QLineEdit>(&w, "txtEname")->isEnabled());
-        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QCOMPARE(grid(&w)->model()->rowCount(), 4);
         QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
         QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
         QCOMPARE(desk.count("select * from tblemployee"), 4);
@@ -490,11 +476,11 @@ private Q_SLOTS:
 
         click(&w, "CmdEdit");
         hostile::paste(child<QLineEdit>(&w, "txtsearch"), stored["EmpName"]);
-        QCOMPARE(column(grid(w), paycodeColumn(w)), QStringList{paycode});
-        QTest::mouseClick(child<QRadioButton>(&w, "Optpaycode"), Qt::LeftButton);
+        QCOMPARE(column(grid(&w), paycodeColumn(w)), QStringList{paycode});
+        searchBy(&w, "Optpaycode");
         hostile::paste(child<QLineEdit>(&w, "txtsearch"), paycode);
-        QCOMPARE(column(grid(w), paycodeColumn(w)), QStringList{paycode});
-        clickRow(grid(w), 0);
+        QCOMPARE(column(grid(&w), paycodeColumn(w)), QStringList{paycode});
+        clickRow(grid(&w), 0);
         for (const auto &box : boxes)
             QCOMPARE(text(&w, box[0]), stored[box[1]]);
         QCOMPARE(text(&w, "txtDept"), department);

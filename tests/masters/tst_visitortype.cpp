@@ -1,4 +1,5 @@
 #include "HostileText.h"
+#include "MasterDriver.h"
 #include "TestDesk.h"
 #include "VisitorTypeDialog.h"
 #include "WindowDriver.h"
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 using namespace drive;
+using namespace master;
 using Icon = Operator::Icon;
 
 class TestVisitorType : public QObject
@@ -150,8 +152,7 @@ private Q_SLOTS:
         click(&w, "cmdAdd"); // the same type can go in twice
         QCOMPARE(stored(desk).count("Courier"), 2);
 
-        erase(&w, "Text1");
-        type(&w, "Text1", "O'Neil Family");
+        retype(&w, "Text1", "O'Neil Family");
         click(&w, "cmdAdd");
         QVERIFY(stored(desk).contains("O'Neil Family"));
 

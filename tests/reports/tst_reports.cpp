@@ -5,6 +5,7 @@
 #include "ReportEngine.h"
 #include "TestDesk.h"
 #include "VisitorReport.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QBuffer>
@@ -66,17 +67,34 @@ class TestReports : public QObject
 {
     Q_OBJECT
 
+    // The report never reads the counter column: every visit here keeps 1 there, whatever its ID.
     static void addVisit(TestDesk &desk, const QString &vid, const QDate &day, const QString &dept, const QString &name,
-                         const QVariant &out = {})
+                         const QDateTime &out = {})
     {
-        desk.db().execute(
-            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                           "phoneno, extno, floor, intime, outtime, purpose, remarks, path, CompanyName, "
-                           "MaterialDeclared, VisitorType, AccessCarNo, ExpiryDate, EmployeeName, IDType, IDNO) "
-                           "values (?, ?, 1, ' ', ?, '', ?, 'Pune', '9800000001', '4002', 'First Floor', ?, ?, "
-                           "'Official', 'No remarks', '', 'Acme & Sons', 'Laptop', 'Vendor', 'AC-7', ?, 'Rahul Verma', "
-                           "'', '')"),
-            {vid, day, dept, name, QDateTime(day, QTime(9, 30)), out, QDateTime(day, QTime(18, 0))});
+        ::addVisit(desk.db(), {.vid = vid,
+                               .counter = 1,
+                               .day = day,
+                               .name = name,
+                               .in = QDateTime(day, QTime(9, 30)),
+                               .out = out,
+                               .company = " ",
+                               .dept = dept,
+                               .paycode = "",
+                               .address = "Pune",
+                               .phone = "9800000001",
+                               .extension = "4002",
+                               .floor = "First Floor",
+                               .purpose = "Official",
+                               .remarks = "No remarks",
+                               .path = "",
+                               .companyName = "Acme & Sons",
+                               .material = "Laptop",
+                               .visitorType = "Vendor",
+                               .accessCard = "AC-7",
+                               .expiry = QDateTime(day, QTime(18, 0)),
+                               .employeeName = "Rahul Verma",
+                               .idType = "",
+                               .idNumber = ""});
     }
 
     // The pass row and photo of a visit, as the entry window writes them.

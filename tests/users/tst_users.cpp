@@ -89,12 +89,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<QString>("stored");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": visitor and report"))
-                << b << QStringList{"chkVisitor", "chkReport"} << "YYNYYNNNN";
-            QTest::newRow(qPrintable(b + ": nothing ticked")) << b << QStringList{} << "YNNNYNNNN";
-            QTest::newRow(qPrintable(b + ": every box")) << b << CheckBoxes << "YYYYYYYYY";
-            QTest::newRow(qPrintable(b + ": masters only"))
-                << b << QStringList{"chkCompany", "chkDepartment", "chkVisitorType"} << "YNNNYYYYN";
+            TestDesk::newBackendRow(b, "visitor and report") << QStringList{"chkVisitor", "chkReport"} << "YYNYYNNNN";
+            TestDesk::newBackendRow(b, "nothing ticked") << QStringList{} << "YNNNYNNNN";
+            TestDesk::newBackendRow(b, "every box") << CheckBoxes << "YYYYYYYYY";
+            TestDesk::newBackendRow(b, "masters only")
+                << QStringList{"chkCompany", "chkDepartment", "chkVisitorType"} << "YNNNYYYYN";
         }
     }
     void newUserRights()
@@ -126,9 +125,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<QString>("after");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": master off stays off"))
-                << b << "NYYYNNNNN" << QStringList{"chkUser", "chkVisitor"} << "NYNNYNNNY";
-            QTest::newRow(qPrintable(b + ": master on stays on")) << b << "YNNNNNNNN" << CheckBoxes << "YYYYYYYYY";
+            TestDesk::newBackendRow(b, "master off stays off")
+                << "NYYYNNNNN" << QStringList{"chkUser", "chkVisitor"} << "NYNNYNNNY";
+            TestDesk::newBackendRow(b, "master on stays on") << "YNNNNNNNN" << CheckBoxes << "YYYYYYYYY";
         }
     }
     void editedUserRights()
@@ -170,31 +169,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("focus");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("new without name") << "CmdNew"
-                                    << ""
-                                    << "pw"
-                                    << "Please Enter The User Name ..." << int(Icon::Critical) << "TxtPaycode";
-            row("new without password") << "CmdNew"
-                                        << "clerk"
-                                        << ""
-                                        << "Please Enter The User Password ..." << int(Icon::Critical) << "txtEname";
-            row("new with existing name") << "CmdNew"
-                                          << "ADMIN"
-                                          << "pw"
-                                          << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
-            row("new with existing name and a trailing blank")
+            TestDesk::newBackendRow(b, "new without name")
+                << "CmdNew"
+                << ""
+                << "pw"
+                << "Please Enter The User Name ..." << int(Icon::Critical) << "TxtPaycode";
+            TestDesk::newBackendRow(b, "new without password")
+                << "CmdNew"
+                << "clerk"
+                << ""
+                << "Please Enter The User Password ..." << int(Icon::Critical) << "txtEname";
+            TestDesk::newBackendRow(b, "new with existing name")
+                << "CmdNew"
+                << "ADMIN"
+                << "pw"
+                << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
+            TestDesk::newBackendRow(b, "new with existing name and a trailing blank")
                 << "CmdNew"
                 << "Admin "
                 << "pw"
                 << " User Name already Exist Admin  " << int(Icon::Information) << "CmdSave";
-            row("edit before picking") << "CmdEdit"
-                                       << ""
-                                       << ""
-                                       << "Please Enter The Employee Code ..." << int(Icon::Critical) << "CmdSave";
-            row("edit with password emptied")
+            TestDesk::newBackendRow(b, "edit before picking")
+                << "CmdEdit"
+                << ""
+                << ""
+                << "Please Enter The Employee Code ..." << int(Icon::Critical) << "CmdSave";
+            TestDesk::newBackendRow(b, "edit with password emptied")
                 << "CmdEdit"
                 << "Admin"
                 << ""
@@ -287,8 +287,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("button");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": edit")) << b << "CmdEdit";
-            QTest::newRow(qPrintable(b + ": delete")) << b << "CmdSearch";
+            TestDesk::newBackendRow(b, "edit") << "CmdEdit";
+            TestDesk::newBackendRow(b, "delete") << "CmdSearch";
         }
     }
     void longStoredNameIsActedOnWhole()
@@ -424,44 +424,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("all empty") << ""
-                             << ""
-                             << ""
-                             << "Please Enter Old password"
-                             << "txtOldPassword";
-            row("old of blanks") << "   "
-                                 << "x"
-                                 << "x"
-                                 << "Please Enter Old password"
-                                 << "txtOldPassword";
-            row("no new") << "admin"
-                          << ""
-                          << "x"
-                          << "Please Enter New password"
-                          << "txtNewPassword";
-            row("no confirm") << "admin"
-                              << "x"
-                              << " "
-                              << "Please Enter Confirm password"
-                              << "txtConfirmPassword";
-            row("confirm differs") << "admin"
-                                   << "abc"
-                                   << "abd"
-                                   << "New Password and confirm Password are not same."
-                                   << "txtConfirmPassword";
-            row("wrong old") << "admi"
-                             << "abc"
-                             << "abc"
-                             << "Old Password not matched with existing password."
-                             << "txtOldPassword";
-            row("another user's old") << "gate"
-                                      << "abc"
-                                      << "abc"
-                                      << "Old Password not matched with existing password."
-                                      << "txtOldPassword";
+            TestDesk::newBackendRow(b, "all empty") << ""
+                                                    << ""
+                                                    << ""
+                                                    << "Please Enter Old password"
+                                                    << "txtOldPassword";
+            TestDesk::newBackendRow(b, "old of blanks") << "   "
+                                                        << "x"
+                                                        << "x"
+                                                        << "Please Enter Old password"
+                                                        << "txtOldPassword";
+            TestDesk::newBackendRow(b, "no new") << "admin"
+                                                 << ""
+                                                 << "x"
+                                                 << "Please Enter New password"
+                                                 << "txtNewPassword";
+            TestDesk::newBackendRow(b, "no confirm") << "admin"
+                                                     << "x"
+                                                     << " "
+                                                     << "Please Enter Confirm password"
+                                                     << "txtConfirmPassword";
+            TestDesk::newBackendRow(b, "confirm differs") << "admin"
+                                                          << "abc"
+                                                          << "abd"
+                                                          << "New Password and confirm Password are not same."
+                                                          << "txtConfirmPassword";
+            TestDesk::newBackendRow(b, "wrong old") << "admi"
+                                                    << "abc"
+                                                    << "abc"
+                                                    << "Old Password not matched with existing password."
+                                                    << "txtOldPassword";
+            TestDesk::newBackendRow(b, "another user's old") << "gate"
+                                                             << "abc"
+                                                             << "abc"
+                                                             << "Old Password not matched with existing password."
+                                                             << "txtOldPassword";
         }
     }
     void passwordRefusals()

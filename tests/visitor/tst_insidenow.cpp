@@ -6,6 +6,7 @@
 #include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
 #include "VisitorOutDialog.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QAbstractItemModelTester>
@@ -32,39 +33,23 @@ QDate today()
     return QDate::currentDate();
 }
 
-struct Visit
+// A visit still inside, as the entry window stores it, in at five past midnight today.
+VisitSeed visit(const QString &vid, const QString &name, const QString &department = QStringLiteral("ACC"),
+                const QString &company = QStringLiteral("Acme & Sons"),
+                const QString &employee = QStringLiteral("Rahul Verma"))
 {
-    QString vid;
-    QString name;
-    QString department = QStringLiteral("ACC"); // a code of the demo departments
-    QString company = QStringLiteral("Acme & Sons");
-    QString employee = QStringLiteral("Rahul Verma");
-    QDate date = today();
-    QDateTime in = QDateTime(today(), QTime(0, 5));
-    QVariant out;    // null: still inside
-    QVariant expiry; // null: no limit
-    QString card;
-};
-
-Visit visit(const QString &vid, const QString &name, const QString &department = QStringLiteral("ACC"),
-            const QString &company = QStringLiteral("Acme & Sons"),
-            const QString &employee = QStringLiteral("Rahul Verma"))
-{
-    Visit v;
-    v.vid = vid;
-    v.name = name;
-    v.department = department;
-    v.company = company;
-    v.employee = employee;
-    return v;
-}
-
-void addVisit(Database &db, const Visit &v)
-{
-    db.execute(QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, intime, "
-                              "outtime, ExpiryDate, CompanyName, EmployeeName, VisitorType, AccessCarNo) values "
-                              "(?, ?, 1, ' ', ?, '', ?, ?, ?, ?, ?, ?, 'Vendor', ?)"),
-               {v.vid, v.date, v.department, v.name, v.in, v.out, v.expiry, v.company, v.employee, v.card});
+    return {.vid = vid,
+            .counter = 1,
+            .day = today(),
+            .name = name,
+            .in = QDateTime(today(), QTime(0, 5)),
+            .company = " ",
+            .dept = department, // a code of the demo departments
+            .paycode = "",
+            .companyName = company,
+            .visitorType = "Vendor",
+            .accessCard = "",
+            .employeeName = employee};
 }
 
 // The desk's usual morning: inside, overstaying, left, and one never checked out yesterday.
@@ -72,23 +57,23 @@ void addMorning(TestDesk &desk)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime tomorrowNine(today().addDays(1), QTime(9, 0));
-    Visit ravi = visit(QStringLiteral("V0000001"), QStringLiteral("Ravi Kumar"));
+    VisitSeed ravi = visit(QStringLiteral("V0000001"), QStringLiteral("Ravi Kumar"));
     ravi.expiry = tomorrowNine;
-    ravi.card = QStringLiteral("AC-1");
-    Visit priya = visit(QStringLiteral("V0000002"), QStringLiteral("Priya D'Souza"), QStringLiteral("HRD"),
-                        QStringLiteral("Zen Labs"), QStringLiteral("Meera Iyer"));
+    ravi.accessCard = QStringLiteral("AC-1");
+    VisitSeed priya = visit(QStringLiteral("V0000002"), QStringLiteral("Priya D'Souza"), QStringLiteral("HRD"),
+                            QStringLiteral("Zen Labs"), QStringLiteral("Meera Iyer"));
     priya.in = QDateTime(today(), QTime(0, 2));
     priya.expiry = now.addSecs(-60);
-    Visit left = visit(QStringLiteral("V0000003"), QStringLiteral("Left Early"));
+    VisitSeed left = visit(QStringLiteral("V0000003"), QStringLiteral("Left Early"));
     left.out = QDateTime(today(), QTime(0, 30));
-    Visit omar = visit(QStringLiteral("V0000004"), QStringLiteral("Omar Ali"), QStringLiteral("ZZZ"),
-                       QStringLiteral("Acme & Sons"), QStringLiteral("Karan Shah"));
+    VisitSeed omar = visit(QStringLiteral("V0000004"), QStringLiteral("Omar Ali"), QStringLiteral("ZZZ"),
+                           QStringLiteral("Acme & Sons"), QStringLiteral("Karan Shah"));
     omar.in = QDateTime(today(), QTime(0, 9));
-    Visit yesterday = visit(QStringLiteral("V0000005"), QStringLiteral("Stayed Yesterday"));
-    yesterday.date = today().addDays(-1);
-    yesterday.in = QDateTime(yesterday.date, QTime(15, 0));
-    yesterday.expiry = QDateTime(yesterday.date, QTime(17, 0));
-    for (const Visit &v : {ravi, priya, left, omar, yesterday})
+    VisitSeed yesterday = visit(QStringLiteral("V0000005"), QStringLiteral("Stayed Yesterday"));
+    yesterday.day = today().addDays(-1);
+    yesterday.in = QDateTime(yesterday.day, QTime(15, 0));
+    yesterday.expiry = QDateTime(yesterday.day, QTime(17, 0));
+    for (const VisitSeed &v : {ravi, priya, left, omar, yesterday})
         addVisit(desk.db(), v);
 }
 
@@ -264,10 +249,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("yes");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": Enter, Yes")) << b << "Enter" << true;
-            QTest::newRow(qPrintable(b + ": button, Yes")) << b << "CmdCheckOut" << true;
-            QTest::newRow(qPrintable(b + ": double-click, Yes")) << b << "double-click" << true;
-            QTest::newRow(qPrintable(b + ": Enter, No")) << b << "Enter" << false;
+            TestDesk::newBackendRow(b, "Enter, Yes") << "Enter" << true;
+            TestDesk::newBackendRow(b, "button, Yes") << "CmdCheckOut" << true;
+            TestDesk::newBackendRow(b, "double-click, Yes") << "double-click" << true;
+            TestDesk::newBackendRow(b, "Enter, No") << "Enter" << false;
         }
     }
     void checkOutFromTheList()
@@ -357,16 +342,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("rowStays");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": on the watch list")) << b << "watch list" << kDefaulter << true;
-            QTest::newRow(qPrintable(b + ": in time still to come"))
-                << b << "later in time"
+            TestDesk::newBackendRow(b, "on the watch list") << "watch list" << kDefaulter << true;
+            TestDesk::newBackendRow(b, "in time still to come")
+                << "later in time"
                 << "The out time %1 is before the visitor's in time %2." << true;
-            QTest::newRow(qPrintable(b + ": checked out at another desk"))
-                << b << "out elsewhere"
+            TestDesk::newBackendRow(b, "checked out at another desk")
+                << "out elsewhere"
                 << "Ravi Kumar (V0000001) has been checked out at another desk." << false;
-            QTest::newRow(qPrintable(b + ": visit deleted"))
-                << b << "deleted"
-                << "The visit V0000001 is no longer in the database." << false;
+            TestDesk::newBackendRow(b, "visit deleted") << "deleted"
+                                                        << "The visit V0000001 is no longer in the database." << false;
         }
     }
     void checkOutRefused()
@@ -419,21 +403,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": inside")) << b << "V0000004"
-                                                      << "V0000004" << 0 << "";
-            QTest::newRow(qPrintable(b + ": small letters")) << b << "v0000001"
-                                                             << "V0000001" << 0 << "";
-            QTest::newRow(qPrintable(b + ": from yesterday")) << b << "V0000005"
-                                                              << "V0000005" << 2 << "";
-            QTest::newRow(qPrintable(b + ": let in at another desk")) << b << "V0000009"
-                                                                      << "V0000009" << 0 << "";
-            QTest::newRow(qPrintable(b + ": already out"))
-                << b << "V0000003"
-                << "" << 0
-                << "The visitor with ID V0000003 was checked out at "
-                       + QDateTime(today(), QTime(0, 30)).toString(kStamp) + ".";
-            QTest::newRow(qPrintable(b + ": unknown")) << b << "V9999999"
-                                                       << "" << 0 << "There is no visit with the visitor ID V9999999.";
+            TestDesk::newBackendRow(b, "inside") << "V0000004"
+                                                 << "V0000004" << 0 << "";
+            TestDesk::newBackendRow(b, "small letters") << "v0000001"
+                                                        << "V0000001" << 0 << "";
+            TestDesk::newBackendRow(b, "from yesterday") << "V0000005"
+                                                         << "V0000005" << 2 << "";
+            TestDesk::newBackendRow(b, "let in at another desk") << "V0000009"
+                                                                 << "V0000009" << 0 << "";
+            TestDesk::newBackendRow(b, "already out") << "V0000003"
+                                                      << "" << 0
+                                                      << "The visitor with ID V0000003 was checked out at "
+                                                             + QDateTime(today(), QTime(0, 30)).toString(kStamp) + ".";
+            TestDesk::newBackendRow(b, "unknown") << "V9999999"
+                                                  << "" << 0 << "There is no visit with the visitor ID V9999999.";
         }
     }
     void scannedPassInTheFilter()
@@ -474,8 +457,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("how");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": timer")) << b << "timer";
-            QTest::newRow(qPrintable(b + ": Refresh")) << b << "CmdRefresh";
+            TestDesk::newBackendRow(b, "timer") << "timer";
+            TestDesk::newBackendRow(b, "Refresh") << "CmdRefresh";
         }
     }
     void refreshShowsAnotherDesksVisit()

@@ -7,6 +7,7 @@
 #include "VisitId.h"
 #include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QComboBox>
@@ -39,17 +40,29 @@ class TestVisitor : public QObject
                          const QString &phone = QStringLiteral("9800000001"),
                          const QString &dept = QStringLiteral("ACC"))
     {
-        desk.db().execute(
-            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                           "phoneno, extno, floor, intime, purpose, remarks, path, CompanyName, MaterialDeclared, "
-                           "VisitorType, AccessCarNo, ExpiryDate, EmployeeName, IDType, IDNO) values (?, ?, ?, ' ', ?, "
-                           "'', ?, 'Pune', ?, '', 'First Floor', ?, 'Personal', 'Came before', '', 'Acme', 'Bag', "
-                           "'Vendor', 'AC-1', ?, 'Rahul Verma', 'Select ID Type', '')"),
-            {vid, day, VisitId::parse(vid)->counter(), dept, name, phone, QDateTime(day, QTime(10, 15)),
-             QDateTime(day, QTime(18, 0))});
-        QImage photo(64, 80, QImage::Format_RGB32);
-        photo.fill(Qt::darkGreen);
-        QVERIFY(photo.save(VisitPhotos::localPath(vid), "JPG"));
+        ::addVisit(desk.db(), {.vid = vid,
+                               .day = day,
+                               .name = name,
+                               .in = QDateTime(day, QTime(10, 15)),
+                               .company = " ",
+                               .dept = dept,
+                               .paycode = "",
+                               .address = "Pune",
+                               .phone = phone,
+                               .extension = "",
+                               .floor = "First Floor",
+                               .purpose = "Personal",
+                               .remarks = "Came before",
+                               .path = "",
+                               .companyName = "Acme",
+                               .material = "Bag",
+                               .visitorType = "Vendor",
+                               .accessCard = "AC-1",
+                               .expiry = QDateTime(day, QTime(18, 0)),
+                               .employeeName = "Rahul Verma",
+                               .idType = "Select ID Type",
+                               .idNumber = "",
+                               .photo = Qt::darkGreen});
     }
 
     static void typeTime(QWidget *w, const char *box, const QString &digits)
@@ -206,8 +219,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<bool>("print");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": no pass")) << b << false;
-            QTest::newRow(qPrintable(b + ": pass")) << b << true;
+            TestDesk::newBackendRow(b, "no pass") << false;
+            TestDesk::newBackendRow(b, "pass") << true;
         }
     }
     void newVisitIsStoredWhole()

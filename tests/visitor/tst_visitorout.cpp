@@ -3,6 +3,7 @@
 #include "TestDesk.h"
 #include "VisitEvents.h"
 #include "VisitorOutDialog.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QDateEdit>
@@ -24,14 +25,24 @@ class TestVisitorOut : public QObject
 {
     Q_OBJECT
 
-    static void addVisit(TestDesk &desk, const QVariant &out = {})
+    static void addVisit(TestDesk &desk, const QDateTime &out = {})
     {
-        desk.db().execute(
-            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                           "phoneno, intime, outtime, purpose, remarks, VisitorType, AccessCarNo, MaterialDeclared, "
-                           "EmployeeName) values (?, ?, 3, ' ', 'ACC', '', 'Ravi Kumar', 'Pune', '9800000001', ?, ?, "
-                           "'Personal', 'Audit', 'Vendor', 'AC-1', 'Bag', 'Rahul Verma')"),
-            {kVid, kDay, QDateTime(kDay, QTime(10, 15)), out});
+        ::addVisit(desk.db(), {.vid = kVid,
+                               .day = kDay,
+                               .name = "Ravi Kumar",
+                               .in = QDateTime(kDay, QTime(10, 15)),
+                               .out = out,
+                               .company = " ",
+                               .dept = "ACC",
+                               .paycode = "",
+                               .address = "Pune",
+                               .phone = "9800000001",
+                               .purpose = "Personal",
+                               .remarks = "Audit",
+                               .material = "Bag",
+                               .visitorType = "Vendor",
+                               .accessCard = "AC-1",
+                               .employeeName = "Rahul Verma"});
     }
 
     static void typeTime(QWidget *w, const QString &digits)
@@ -89,8 +100,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<bool>("alreadyOut");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": still inside")) << b << false;
-            QTest::newRow(qPrintable(b + ": out time overwritten")) << b << true;
+            TestDesk::newBackendRow(b, "still inside") << false;
+            TestDesk::newBackendRow(b, "out time overwritten") << true;
         }
     }
     void outTimeIsStored()
@@ -98,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         QFETCH(bool, alreadyOut);
         TestDesk desk(backend, true);
-        addVisit(desk, alreadyOut ? QVariant(QDateTime(kDay, QTime(12, 0))) : QVariant());
+        addVisit(desk, alreadyOut ? QDateTime(kDay, QTime(12, 0)) : QDateTime());
         VisitorOutDialog w;
         showActive(&w);
         pickVisit(desk, w);
@@ -129,21 +140,15 @@ private Q_SLOTS:
     {
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("scanned");
-        QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": known")) << b << "V0503243"
-                                                     << "";
-            QTest::newRow(qPrintable(b + ": small letters")) << b << "v0503243"
-                                                             << "";
-            QTest::newRow(qPrintable(b + ": unknown")) << b << "V0503249"
-                                                       << "There is no visit with the visitor ID V0503249.";
+            TestDesk::newBackendRow(b, "known") << "V0503243";
+            TestDesk::newBackendRow(b, "small letters") << "v0503243";
         }
     }
     void scannedPassPicksTheVisit()
     {
         QFETCH(QString, backend);
         QFETCH(QString, scanned);
-        QFETCH(QString, message);
         TestDesk desk(backend, true);
         addVisit(desk);
         VisitorOutDialog w;
@@ -152,12 +157,7 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), scanned);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(desk.oper().modalWindows().isEmpty());
-        QCOMPARE(desk.oper().texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        if (!message.isEmpty()) {
-            QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
-            QCOMPARE(text(&w, "txtvid"), QString());
-            return;
-        }
+        QVERIFY(desk.oper().texts().isEmpty());
         QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
         QCOMPARE(text(&w, "txtvid"), kVid);
         QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
@@ -171,6 +171,38 @@ private Q_SLOTS:
         QCOMPARE(storedOut(desk), QDateTime(kDay, QTime(17, 45)));
         QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
         QVERIFY(desk.oper().texts().isEmpty());
+    }
+
+    // A scan that names no stored visit says so and leaves the window as it was.
+    void scanOfNoVisitIsReported_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QString>("message");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "unknown") << "V0503249"
+                                                  << "There is no visit with the visitor ID V0503249.";
+            // Not of the visitor ID's form: looked up as scanned, never as a pattern.
+            TestDesk::newBackendRow(b, "not a visitor ID") << "V05%"
+                                                           << "There is no visit with the visitor ID V05%.";
+        }
+    }
+    void scanOfNoVisitIsReported()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, scanned);
+        QFETCH(QString, message);
+        TestDesk desk(backend, true);
+        addVisit(desk);
+        VisitorOutDialog w;
+        showActive(&w);
+        QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
+        QTest::keyClicks(QApplication::focusWidget(), scanned);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QCOMPARE(desk.oper().texts(), QStringList{message});
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
+        QCOMPARE(text(&w, "txtvid"), QString());
     }
 
     void listedVisitorIsRefused_data()
@@ -264,12 +296,21 @@ private Q_SLOTS:
         // Every text column holds as much of the paste as it takes.
         const auto fit = [&pasted](int length) { return hostile::fit(pasted, length); };
         desk.db().execute(QStringLiteral("insert into tbldepartment values ('ZZ9', ?, '', 'N')"), {fit(30)});
-        desk.db().execute(
-            QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                           "phoneno, intime, purpose, remarks, VisitorType, AccessCarNo, MaterialDeclared, "
-                           "EmployeeName) values (?, ?, 4, ' ', 'ZZ9', '', ?, ?, ?, ?, 'Official', ?, ?, ?, ?, ?)"),
-            {vid, kDay, fit(25), fit(50), fit(15), QDateTime(kDay, QTime(10, 15)), fit(150), fit(100), fit(50),
-             fit(100), fit(100)});
+        ::addVisit(desk.db(), {.vid = vid,
+                               .day = kDay,
+                               .name = fit(25),
+                               .in = QDateTime(kDay, QTime(10, 15)),
+                               .company = " ",
+                               .dept = "ZZ9",
+                               .paycode = "",
+                               .address = fit(50),
+                               .phone = fit(15),
+                               .purpose = "Official",
+                               .remarks = fit(150),
+                               .material = fit(100),
+                               .visitorType = fit(100),
+                               .accessCard = fit(50),
+                               .employeeName = fit(100)});
         const hostile::Tables before = hostile::tables(desk);
         VisitorOutDialog w;
         showActive(&w);

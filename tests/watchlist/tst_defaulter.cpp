@@ -1,6 +1,7 @@
 #include "DefaulterMaster.h"
 #include "HostileText.h"
 #include "TestDesk.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QBuffer>
@@ -26,33 +27,27 @@ const QString AlreadyListed = QStringLiteral("Same ID Exist in Database Check Yo
 const QStringList Captions{"Defaulter", "V ID",   "V Name",  "D_Remarks", "Date",      "Address",
                            "Phone No",  "InTime", "OutTime", "Emp Name",  "Dept. Name"};
 
-// One visit as the entry window stores it: the employee met is typed at the desk, so the
-// paycode is empty unless the visit names an employee of the master.
-struct Visit
+// A visit as the entry window stores it, in at 10:15, with this file's address, phone and remarks
+// unless given: the employee met is typed at the desk, so the paycode is empty unless the visit
+// names an employee of the master.
+VisitSeed deskVisit(VisitSeed v)
 {
-    QString vid;
-    QString name;
-    QString dept;
-    QString paycode;
-    QString employeeName;
-    QDate date;
-    QString address = QStringLiteral("4 Mill Lane");
-    QString phone = QStringLiteral("9811100043");
-    QString remarks = QStringLiteral("Delivery of parts");
-};
-
-void addVisit(Database &db, const Visit &v)
-{
-    db.execute(
-        QStringLiteral("insert into tblvisitormaster (vid, ddate, cvid, company, Dept, paycode, vname, vaddress, "
-                       "phoneno, intime, remarks, EmployeeName) values (?, ?, ?, ' ', ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {v.vid, v.date, v.vid.mid(7).toInt(), v.dept, v.paycode, v.name, v.address, v.phone,
-         QDateTime(v.date, QTime(10, 15)), v.remarks, v.employeeName});
+    v.in = QDateTime(v.day, QTime(10, 15));
+    v.company = QStringLiteral(" ");
+    const auto fill = [](QString &field, const QString &value) {
+        if (field.isNull())
+            field = value;
+    };
+    fill(v.paycode, QStringLiteral(""));
+    fill(v.address, QStringLiteral("4 Mill Lane"));
+    fill(v.phone, QStringLiteral("9811100043"));
+    fill(v.remarks, QStringLiteral("Delivery of parts"));
+    return v;
 }
 
-void addListed(Database &db, const Visit &v, const QString &flag, const QString &remarks)
+void addListed(Database &db, const VisitSeed &v, const QString &flag, const QString &remarks)
 {
-    addVisit(db, v);
+    addVisit(db, deskVisit(v));
     db.execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, ?)"),
                {v.vid, flag, remarks});
 }
@@ -62,16 +57,50 @@ void addListed(Database &db, const Visit &v, const QString &flag, const QString 
 void addVisits(TestDesk &desk)
 {
     Database &db = desk.db();
-    addVisit(db, {"V0503243", "Ravi Kumar", "ACC", "", "Sunita Rao", QDate(2024, 3, 5)});
+    addVisit(db, deskVisit({.vid = "V0503243",
+                            .day = QDate(2024, 3, 5),
+                            .name = "Ravi Kumar",
+                            .dept = "ACC",
+                            .employeeName = "Sunita Rao"}));
     addListed(db,
-              {"V0403241", "Asha Rao", "HRD", "E003", "Meera Iyer", QDate(2024, 3, 4), "7 Lake View", "9822200002",
-               "Interview"},
+              {.vid = "V0403241",
+               .day = QDate(2024, 3, 4),
+               .name = "Asha Rao",
+               .dept = "HRD",
+               .paycode = "E003",
+               .address = "7 Lake View",
+               .phone = "9822200002",
+               .remarks = "Interview",
+               .employeeName = "Meera Iyer"},
               "Y", "Argued at the gate");
-    addListed(db, {"V0403242", "raj kumar", "PRD", "", "Sunil Das", QDate(2024, 3, 4)}, "N", "Cleared");
-    addListed(db, {"V0303241", "Ravi Sen", "ACC", "E002", "Rahul Verma", QDate(2024, 3, 3)}, "Y",
-              "Kept the access card");
-    addListed(db, {"V0203241", "Mohan Das", "OLD", "E001", "Asha Menon", QDate(2024, 3, 2)}, "Y", "Gone department");
-    addListed(db, {"V0103241", "Kiran Pal", "ADM", "E099", "Old Staff", QDate(2024, 3, 1)}, "Y", "Gone employee");
+    addListed(
+        db,
+        {.vid = "V0403242", .day = QDate(2024, 3, 4), .name = "raj kumar", .dept = "PRD", .employeeName = "Sunil Das"},
+        "N", "Cleared");
+    addListed(db,
+              {.vid = "V0303241",
+               .day = QDate(2024, 3, 3),
+               .name = "Ravi Sen",
+               .dept = "ACC",
+               .paycode = "E002",
+               .employeeName = "Rahul Verma"},
+              "Y", "Kept the access card");
+    addListed(db,
+              {.vid = "V0203241",
+               .day = QDate(2024, 3, 2),
+               .name = "Mohan Das",
+               .dept = "OLD",
+               .paycode = "E001",
+               .employeeName = "Asha Menon"},
+              "Y", "Gone department");
+    addListed(db,
+              {.vid = "V0103241",
+               .day = QDate(2024, 3, 1),
+               .name = "Kiran Pal",
+               .dept = "ADM",
+               .paycode = "E099",
+               .employeeName = "Old Staff"},
+              "Y", "Gone employee");
 }
 
 const QStringList AllListed{"V0403242", "V0403241", "V0303241", "V0103241"};
@@ -265,15 +294,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("employee");
         QTest::addColumn<QString>("dept");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": employee of the master")) << b << "V0403241"
-                                                                      << "Meera Iyer"
-                                                                      << "Human Resources";
-            QTest::newRow(qPrintable(b + ": saved at the desk")) << b << "V0403242"
-                                                                 << "Sunil Das"
-                                                                 << "Production";
-            QTest::newRow(qPrintable(b + ": employee gone")) << b << "V0103241"
-                                                             << "Old Staff"
-                                                             << "Administration";
+            TestDesk::newBackendRow(b, "employee of the master") << "V0403241"
+                                                                 << "Meera Iyer"
+                                                                 << "Human Resources";
+            TestDesk::newBackendRow(b, "saved at the desk") << "V0403242"
+                                                            << "Sunil Das"
+                                                            << "Production";
+            TestDesk::newBackendRow(b, "employee gone") << "V0103241"
+                                                        << "Old Staff"
+                                                        << "Administration";
         }
     }
     void employeeOfTheListedVisit()
@@ -302,8 +331,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("typed");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": as typed")) << b << "V0503243";
-            QTest::newRow(qPrintable(b + ": with blanks")) << b << "  V0503243 ";
+            TestDesk::newBackendRow(b, "as typed") << "V0503243";
+            TestDesk::newBackendRow(b, "with blanks") << "  V0503243 ";
         }
     }
     void newEntryForAVisitSavedAtTheDesk()
@@ -363,8 +392,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("typed");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": as typed")) << b << "V0403242";
-            QTest::newRow(qPrintable(b + ": with blanks")) << b << " V0403242  ";
+            TestDesk::newBackendRow(b, "as typed") << "V0403242";
+            TestDesk::newBackendRow(b, "with blanks") << " V0403242  ";
         }
     }
     void visitAlreadyListedIsRefused()
@@ -407,7 +436,14 @@ private Q_SLOTS:
         const auto fit = [&pasted](int length) { return hostile::fit(pasted, length); };
         desk.db().execute(QStringLiteral("insert into tbldepartment values ('ZZ9', ?, '', 'N')"), {fit(30)});
         const QString vid = QStringLiteral("V0503244");
-        addVisit(desk.db(), {vid, fit(25), "ZZ9", "", fit(100), QDate(2024, 3, 5), fit(50), fit(15), fit(150)});
+        addVisit(desk.db(), deskVisit({.vid = vid,
+                                       .day = QDate(2024, 3, 5),
+                                       .name = fit(25),
+                                       .dept = "ZZ9",
+                                       .address = fit(50),
+                                       .phone = fit(15),
+                                       .remarks = fit(150),
+                                       .employeeName = fit(100)}));
         const hostile::Tables before = hostile::tables(desk);
         DefaulterMaster w;
         showActive(&w);
@@ -521,8 +557,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("flagged");
         QTest::addColumn<QString>("remark");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": flag taken off")) << b << "V0403241" << true << "Argued at the gate";
-            QTest::newRow(qPrintable(b + ": flag put on")) << b << "V0403242" << false << "Cleared";
+            TestDesk::newBackendRow(b, "flag taken off") << "V0403241" << true << "Argued at the gate";
+            TestDesk::newBackendRow(b, "flag put on") << "V0403242" << false << "Cleared";
         }
     }
     void editFlagAndRemark()
@@ -609,39 +645,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("listed");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("department, nothing typed") << "optdept"
-                                             << "Department Name"
-                                             << "" << AllListed;
-            row("department") << "optdept"
-                              << "Department Name"
-                              << "acc" << QStringList{"V0303241"};
-            row("visitor name, any capitals") << "optdate"
-                                              << " Visitor Name"
-                                              << "RA" << QStringList{"V0403242", "V0303241"};
-            row("visitor ID") << "optvid"
-                              << " Visitor ID"
-                              << "V0403" << QStringList{"V0403242", "V0403241"};
-            row("employee of the master") << "optename"
-                                          << " Employee Name"
-                                          << "Meera" << QStringList{"V0403241"};
-            row("employee typed at the desk") << "optename"
-                                              << " Employee Name"
-                                              << "sun" << QStringList{"V0403242"};
-            row("employee gone from the master") << "optename"
-                                                 << " Employee Name"
-                                                 << "Old" << QStringList{"V0103241"};
-            row("employee, nothing typed") << "optename"
-                                           << " Employee Name"
-                                           << "" << AllListed;
-            row("a typed % is no wildcard") << "optvid"
-                                            << " Visitor ID"
-                                            << "V%1" << QStringList{};
-            row("nothing begins so") << "optdate"
-                                     << " Visitor Name"
-                                     << "Mohan" << QStringList{};
+            TestDesk::newBackendRow(b, "department, nothing typed") << "optdept"
+                                                                    << "Department Name"
+                                                                    << "" << AllListed;
+            TestDesk::newBackendRow(b, "department") << "optdept"
+                                                     << "Department Name"
+                                                     << "acc" << QStringList{"V0303241"};
+            TestDesk::newBackendRow(b, "visitor name, any capitals") << "optdate"
+                                                                     << " Visitor Name"
+                                                                     << "RA" << QStringList{"V0403242", "V0303241"};
+            TestDesk::newBackendRow(b, "visitor ID") << "optvid"
+                                                     << " Visitor ID"
+                                                     << "V0403" << QStringList{"V0403242", "V0403241"};
+            TestDesk::newBackendRow(b, "employee of the master") << "optename"
+                                                                 << " Employee Name"
+                                                                 << "Meera" << QStringList{"V0403241"};
+            TestDesk::newBackendRow(b, "employee typed at the desk") << "optename"
+                                                                     << " Employee Name"
+                                                                     << "sun" << QStringList{"V0403242"};
+            TestDesk::newBackendRow(b, "employee gone from the master") << "optename"
+                                                                        << " Employee Name"
+                                                                        << "Old" << QStringList{"V0103241"};
+            TestDesk::newBackendRow(b, "employee, nothing typed") << "optename"
+                                                                  << " Employee Name"
+                                                                  << "" << AllListed;
+            TestDesk::newBackendRow(b, "a typed % is no wildcard") << "optvid"
+                                                                   << " Visitor ID"
+                                                                   << "V%1" << QStringList{};
+            TestDesk::newBackendRow(b, "nothing begins so") << "optdate"
+                                                            << " Visitor Name"
+                                                            << "Mohan" << QStringList{};
         }
     }
     void listNarrowsByTheChosenOption()
@@ -750,12 +783,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("named"); // in the server's text
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": new, remark too long")) << b << "CmdNew"
-                                                                    << "remarks";
-            QTest::newRow(qPrintable(b + ": edit, remark too long")) << b << "CmdEdit"
-                                                                     << "remarks";
-            QTest::newRow(qPrintable(b + ": delete, table gone")) << b << "CmdSearch"
-                                                                  << "tbldefaultermaster";
+            TestDesk::newBackendRow(b, "new, remark too long") << "CmdNew"
+                                                               << "remarks";
+            TestDesk::newBackendRow(b, "edit, remark too long") << "CmdEdit"
+                                                                << "remarks";
+            TestDesk::newBackendRow(b, "delete, table gone") << "CmdSearch"
+                                                             << "tbldefaultermaster";
         }
     }
     void refusedSaveKeepsTheWindow()
@@ -806,8 +839,8 @@ private Q_SLOTS:
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("button");
         for (const QString &b : TestDesk::backends()) {
-            QTest::newRow(qPrintable(b + ": list")) << b << "CmdEdit";
-            QTest::newRow(qPrintable(b + ": visit of a new entry")) << b << "CmdNew";
+            TestDesk::newBackendRow(b, "list") << "CmdEdit";
+            TestDesk::newBackendRow(b, "visit of a new entry") << "CmdNew";
         }
     }
     void failedLookUpIsReported()

@@ -2,6 +2,7 @@
 #include "DefaulterViewerDialog.h"
 #include "TestDesk.h"
 #include "VisitorSearchDialog.h"
+#include "Visits.h"
 #include "WindowDriver.h"
 
 #include <QBuffer>
@@ -17,38 +18,33 @@ using namespace drive;
 
 namespace {
 
-// One visit as the desk stores it. A null paycode is stored as NULL.
-struct Visit
+// A visit as the desk stores it, on 5 January 2024 at ten unless given, from this file's address,
+// phone and department; unless a visit names the employee met, it is Rahul Verma (paycode E002).
+// A visit that names the employee without a paycode stores NULL there.
+VisitSeed deskVisit(VisitSeed v)
 {
-    QString vid;
-    QString name;
-    QString phone = QStringLiteral("9000000000");
-    QString address = QStringLiteral("12 Hill Road");
-    QString dept = QStringLiteral("ACC");
-    QString paycode = QStringLiteral("E002");
-    QString employeeName = QStringLiteral("Rahul Verma");
-    QDate date = QDate(2024, 1, 5);
-};
-
-void addVisit(Database &db, const Visit &v)
-{
-    QString columns = QStringLiteral("vid, ddate, cvid, company, Dept, vname, vaddress, phoneno, intime, EmployeeName");
-    QVariantList values{v.vid,         v.date,  v.vid.mid(7).toInt(),
-                        " ",           v.dept,  v.name,
-                        v.address,     v.phone, QDateTime(v.date, QTime(10, 0)),
-                        v.employeeName};
-    if (!v.paycode.isNull()) {
-        columns += QStringLiteral(", paycode");
-        values << v.paycode;
+    const auto fill = [](QString &field, const QString &value) {
+        if (field.isNull())
+            field = value;
+    };
+    if (!v.day.isValid())
+        v.day = QDate(2024, 1, 5);
+    v.in = QDateTime(v.day, QTime(10, 0));
+    v.company = QStringLiteral(" ");
+    fill(v.dept, QStringLiteral("ACC"));
+    fill(v.address, QStringLiteral("12 Hill Road"));
+    fill(v.phone, QStringLiteral("9000000000"));
+    if (v.employeeName.isNull()) {
+        v.employeeName = QStringLiteral("Rahul Verma");
+        v.paycode = QStringLiteral("E002");
     }
-    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    db.execute(QStringLiteral("insert into tblvisitormaster (%1) values (%2)").arg(columns, marks), values);
+    return v;
 }
 
-void addDefaulter(Database &db, const Visit &v, const QString &flag = QStringLiteral("Y"),
+void addDefaulter(Database &db, const VisitSeed &v, const QString &flag = QStringLiteral("Y"),
                   const QString &remarks = QStringLiteral("Argued at the gate"))
 {
-    addVisit(db, v);
+    addVisit(db, deskVisit(v));
     db.execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, ?)"),
                {v.vid, flag, remarks});
 }
@@ -59,19 +55,19 @@ const QStringList GridCaptions{"V ID",   "V Name",  "Date",     "Address", "Phon
 // Visits to search. Rakesh's department has gone from the master, so his visit is never listed.
 void addSearchVisits(Database &db)
 {
-    addVisit(db, {.vid = "V0101241", .name = "Rahul Sen", .phone = "9711100001"});
-    addVisit(db, {.vid = "V0201241",
-                  .name = "Ravi Das",
-                  .phone = "9822200002",
-                  .address = "7 Lake View",
-                  .dept = "HRD",
-                  .paycode = "E003",
-                  .employeeName = "Meera Iyer",
-                  .date = QDate(2024, 1, 2)});
-    addVisit(db, {.vid = "V0301241", .name = "Asha Rao", .phone = "9733300003"});
-    addVisit(db, {.vid = "V0401241", .name = "raj kumar", .phone = "9844400004"});
-    addVisit(db, {.vid = "V0501241", .name = "Rakesh Nair", .phone = "9855500005", .dept = "OLD"});
-    addVisit(db, {.vid = "V0601241", .name = "O'Neil", .phone = "9766600006"});
+    addVisit(db, deskVisit({.vid = "V0101241", .name = "Rahul Sen", .phone = "9711100001"}));
+    addVisit(db, deskVisit({.vid = "V0201241",
+                            .day = QDate(2024, 1, 2),
+                            .name = "Ravi Das",
+                            .dept = "HRD",
+                            .paycode = "E003",
+                            .address = "7 Lake View",
+                            .phone = "9822200002",
+                            .employeeName = "Meera Iyer"}));
+    addVisit(db, deskVisit({.vid = "V0301241", .name = "Asha Rao", .phone = "9733300003"}));
+    addVisit(db, deskVisit({.vid = "V0401241", .name = "raj kumar", .phone = "9844400004"}));
+    addVisit(db, deskVisit({.vid = "V0501241", .name = "Rakesh Nair", .dept = "OLD", .phone = "9855500005"}));
+    addVisit(db, deskVisit({.vid = "V0601241", .name = "O'Neil", .phone = "9766600006"}));
 }
 
 QTableView *grid(QWidget *w)
@@ -226,15 +222,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("listed");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + name)) << b;
-            };
-            row("names beginning with Ra, newest first")
+            TestDesk::newBackendRow(b, "names beginning with Ra, newest first")
                 << false << "Ra" << QStringList{"V0401241", "V0201241", "V0101241"};
-            row("name with an apostrophe") << false << "O'N" << QStringList{"V0601241"};
-            row("mobile numbers beginning with 98") << true << "98" << QStringList{"V0401241", "V0201241"};
-            row("visit of a removed department") << false << "Rak" << QStringList{};
-            row("nothing found") << false << "Zz" << QStringList{};
+            TestDesk::newBackendRow(b, "name with an apostrophe") << false << "O'N" << QStringList{"V0601241"};
+            TestDesk::newBackendRow(b, "mobile numbers beginning with 98")
+                << true << "98" << QStringList{"V0401241", "V0201241"};
+            TestDesk::newBackendRow(b, "visit of a removed department") << false << "Rak" << QStringList{};
+            TestDesk::newBackendRow(b, "nothing found") << false << "Zz" << QStringList{};
         }
     }
     void search()
@@ -438,10 +432,10 @@ private Q_SLOTS:
         writeFile(images + "/V0201241.jpg", jpeg(Qt::red));
         writeFile(images + "/dummy.jpg", jpeg(Qt::gray));
         const QString name = QStringLiteral("Ramesh Kumar");
-        addDefaulter(desk.db(), {.vid = "V0101241", .name = name, .date = QDate(2024, 1, 1)}, "Y", "Broke the barrier");
-        addDefaulter(desk.db(), {.vid = "V0201241", .name = name, .date = QDate(2024, 1, 2)}, "Y",
+        addDefaulter(desk.db(), {.vid = "V0101241", .day = QDate(2024, 1, 1), .name = name}, "Y", "Broke the barrier");
+        addDefaulter(desk.db(), {.vid = "V0201241", .day = QDate(2024, 1, 2), .name = name}, "Y",
                      "Unpaid canteen bill");
-        addDefaulter(desk.db(), {.vid = "V0301241", .name = name, .date = QDate(2024, 1, 3)}, "Y", "Misbehaved");
+        addDefaulter(desk.db(), {.vid = "V0301241", .day = QDate(2024, 1, 3), .name = name}, "Y", "Misbehaved");
         addDefaulter(desk.db(), {.vid = "V0401241", .name = name}, "N", "Cleared");
         addDefaulter(desk.db(), {.vid = "V0501241", .name = "Suresh Pal"}, "Y", "Other visitor");
         const QMap<QString, QStringList> expected{
@@ -494,21 +488,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("shown");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *caseName) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
-            };
-            row("same name") << "Ramesh Kumar"
-                             << "Elsewhere"
-                             << "9111111111" << true;
-            row("name in other case, same address") << "RAMESH KUMAR"
-                                                    << "12 Hill Road"
+            TestDesk::newBackendRow(b, "same name") << "Ramesh Kumar"
+                                                    << "Elsewhere"
                                                     << "9111111111" << true;
-            row("name in other case, same phone") << "ramesh kumar"
-                                                  << "Elsewhere"
-                                                  << "9876543210" << true;
-            row("name in other case, other address and phone") << "Ramesh kumar"
-                                                               << "Elsewhere"
-                                                               << "9111111111" << false;
+            TestDesk::newBackendRow(b, "name in other case, same address") << "RAMESH KUMAR"
+                                                                           << "12 Hill Road"
+                                                                           << "9111111111" << true;
+            TestDesk::newBackendRow(b, "name in other case, same phone") << "ramesh kumar"
+                                                                         << "Elsewhere"
+                                                                         << "9876543210" << true;
+            TestDesk::newBackendRow(b, "name in other case, other address and phone") << "Ramesh kumar"
+                                                                                      << "Elsewhere"
+                                                                                      << "9111111111" << false;
         }
     }
     void openingShowsTheFirstRecordOnlyOnAMatch()
@@ -540,16 +531,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paycode");
         QTest::addColumn<QString>("shownEmployee");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *caseName) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
-            };
-            row("no paycode") << QString() << "Mr. Verma";
-            row("empty paycode") << ""
-                                 << "Mr. Verma";
-            row("employee gone from the master") << "E999"
-                                                 << "Mr. Verma";
-            row("employee in the master") << "E002"
-                                          << "Rahul Verma";
+            TestDesk::newBackendRow(b, "no paycode") << QString() << "Mr. Verma";
+            TestDesk::newBackendRow(b, "empty paycode") << ""
+                                                        << "Mr. Verma";
+            TestDesk::newBackendRow(b, "employee gone from the master") << "E999"
+                                                                        << "Mr. Verma";
+            TestDesk::newBackendRow(b, "employee in the master") << "E002"
+                                                                 << "Rahul Verma";
         }
     }
     void employeeOfTheVisit()
@@ -625,14 +613,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("listed");
         for (const QString &b : TestDesk::backends()) {
-            auto row = [&b](const char *caseName) -> QTestData & {
-                return QTest::newRow(qPrintable(b + ": " + caseName)) << b;
-            };
-            row("flagged Y, no employee in the master") << "Ramesh Kumar" << true;
-            row("name in other case") << "ramesh KUMAR" << true;
-            row("name with an apostrophe") << "O'Neil" << true;
-            row("flagged N") << "Suresh Pal" << false;
-            row("visit not on the watch list") << "Asha Rao" << false;
+            TestDesk::newBackendRow(b, "flagged Y, no employee in the master") << "Ramesh Kumar" << true;
+            TestDesk::newBackendRow(b, "name in other case") << "ramesh KUMAR" << true;
+            TestDesk::newBackendRow(b, "name with an apostrophe") << "O'Neil" << true;
+            TestDesk::newBackendRow(b, "flagged N") << "Suresh Pal" << false;
+            TestDesk::newBackendRow(b, "visit not on the watch list") << "Asha Rao" << false;
         }
     }
     void defaulterNamed()
@@ -641,10 +626,11 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, listed);
         TestDesk desk(backend, true);
-        addDefaulter(desk.db(), {.vid = "V0101241", .name = "Ramesh Kumar", .paycode = QString()});
+        addDefaulter(desk.db(),
+                     {.vid = "V0101241", .name = "Ramesh Kumar", .employeeName = "Rahul Verma"}); // no paycode
         addDefaulter(desk.db(), {.vid = "V0201241", .name = "O'Neil"});
         addDefaulter(desk.db(), {.vid = "V0301241", .name = "Suresh Pal"}, "N");
-        addVisit(desk.db(), {.vid = "V0401241", .name = "Asha Rao"});
+        addVisit(desk.db(), deskVisit({.vid = "V0401241", .name = "Asha Rao"}));
         QCOMPARE(DefaulterQueries(desk.db()).hasDefaulterNamed(name), listed);
     }
 };
