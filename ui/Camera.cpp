@@ -52,6 +52,8 @@ bool ScriptedCamera::switchOn(QWidget *, QString &why)
 
 bool ScriptedCamera::capture(const QString &path, QString &why)
 {
+    if (whileWaiting)
+        whileWaiting();
     if (!connected) {
         why = notConnected();
         return false;

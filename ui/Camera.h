@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -40,6 +41,8 @@ public:
     bool connected = true;
     QImage frame; // a plain picture when left null
     int captures = 0;
+    // Runs while a capture waits for the picture, as a late camera lets the operator act meanwhile.
+    std::function<void()> whileWaiting;
 
     QWidget *createView(QWidget *parent) override;
     bool switchOn(QWidget *, QString &why) override;

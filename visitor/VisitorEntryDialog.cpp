@@ -17,6 +17,7 @@
 #include "WidgetHelpers.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -820,6 +822,15 @@ bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void VisitorEntryDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_capturing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void VisitorEntryDialog::keyPressEvent(QKeyEvent *event)
 {
     // Escape closes an open look-up list; while a visit is on screen it does nothing more: a typed
@@ -893,7 +904,20 @@ void VisitorEntryDialog::capture()
     const QString path = scratch.filePath(QStringLiteral("capture.jpg"));
     QImage photo;
     QString why;
-    if (op().camera().capture(path, why)) {
+    // The camera may take seconds, and the events of the wait reach the window: nothing of it runs
+    // meanwhile, neither Save nor Close under the capture.
+    QPointer<VisitorEntryDialog> alive(this);
+    QPointer<QWidget> focus = focusWidget();
+    m_capturing = true;
+    setEnabled(false);
+    const bool captured = op().camera().capture(path, why);
+    if (!alive)
+        return;
+    m_capturing = false;
+    setEnabled(true);
+    if (focus)
+        focus->setFocus();
+    if (captured) {
         photo = QImage(path);
         if (photo.isNull()) {
             op().message(this, kPictureUnreadable.arg(QDir::toNativeSeparators(path)), Operator::Icon::None,

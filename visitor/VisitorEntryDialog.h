@@ -36,6 +36,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -128,4 +129,5 @@ private:
     ResultSet NameLookup;
     QImage m_photo;
     bool m_photoTaken = false; // the photo was captured here, not loaded with the visit
+    bool m_capturing = false;  // a capture waits for the camera: the window takes no command
 };

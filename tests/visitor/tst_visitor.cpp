@@ -794,6 +794,39 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(&w, "Command1")->text(), QStringLiteral("Camera On"));
     }
 
+    // While a late camera takes its time, the window takes no command: Save, Cancel, Escape and Close
+    // pressed meanwhile never run under the capture.
+    void lateCameraHoldsTheWindow()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w, false);
+        bool waited = false;
+        desk.oper().scriptedCamera().whileWaiting = [&w, &waited] {
+            waited = true;
+            for (const char *name : {"CmdSave", "CmdCancel", "CmdClose"})
+                QTest::mouseClick(child<QPushButton>(&w, name), Qt::LeftButton);
+            QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+            QTest::keyClick(&w, Qt::Key_Escape);
+            w.close();
+        };
+        click(&w, "cmdCapture");
+        desk.oper().scriptedCamera().whileWaiting = {};
+        QVERIFY(waited);
+        QVERIFY(desk.oper().texts().isEmpty());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Priya Nair"));
+        QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull());
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 0);
+        // Once the picture is there, the window works as ever.
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 1);
+    }
+
     // A visit the server refuses stays on screen as typed, and the operator reads why.
     void refusedVisitIsKept()
     {
