@@ -5,8 +5,12 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <zint.h>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -284,6 +288,68 @@ bool PassLayout::fill(const QString &templ, const Lookup &lookup, QString &resul
     return true;
 }
 
+namespace {
+
+// The lines of a text wrapped at word boundaries to a width, at most maxLines of them; cut when
+// text was left over.
+QStringList wrapped(const QString &text, const QFont &font, double width, int maxLines, QPaintDevice *device, bool &cut)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    cut = false;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines) {
+            cut = true;
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+PassLayout::FittedText PassLayout::fitText(const QString &text, const QFont &font, const QRectF &box,
+                                           double floorPointSize, QPaintDevice *device)
+{
+    FittedText fitted{font, {}, false};
+    const double start = font.pointSizeF();
+    for (double size = start;; size = std::max(floorPointSize, size * 0.92)) {
+        fitted.font.setPointSizeF(size);
+        const QFontMetricsF metrics(fitted.font, device);
+        const int maxLines = std::max(1, int((box.height() + 0.01) / metrics.lineSpacing()));
+        bool cut = false;
+        fitted.lines = wrapped(text, fitted.font, box.width(), maxLines, device, cut);
+        bool tooWide = false;
+        for (const QString &line : std::as_const(fitted.lines))
+            tooWide = tooWide || metrics.horizontalAdvance(line.trimmed()) > box.width() + 0.01;
+        if (!cut && !tooWide)
+            return fitted;
+        if (size <= floorPointSize) {
+            // At the floor: the last line that fits ends with "…" in place of what is left.
+            const qsizetype shownBefore =
+                std::accumulate(fitted.lines.cbegin(), fitted.lines.cend() - 1, qsizetype(0),
+                                [](qsizetype n, const QString &line) { return n + line.size(); });
+            const QString rest = text.mid(shownBefore).simplified();
+            QString last = metrics.elidedText(rest, Qt::ElideRight, box.width());
+            if (!last.endsWith(QChar(0x2026)))
+                last = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, box.width());
+            fitted.lines.last() = last;
+            fitted.cut = true;
+            return fitted;
+        }
+    }
+}
+
 bool PassLayout::paint(QPainter &painter, const QRectF &page, const Lookup &lookup, const QImage &photo,
                        QString &error) const
 {
@@ -320,9 +386,17 @@ bool PassLayout::paint(QPainter &painter, const QRectF &page, const Lookup &look
                 painter.restore();
                 return false;
             }
-            painter.setFont(fontFor(item.pointSize, item.bold, item.italic));
+            const QFont font = fontFor(item.pointSize, item.bold, item.italic);
+            const FittedText fitted = fitText(text, font, place, font.pointSizeF() * ShrinkFloor, painter.device());
+            painter.setFont(fitted.font);
             painter.setPen(item.colour);
-            painter.drawText(place, int(item.alignment | Qt::AlignVCenter | Qt::TextWordWrap), text);
+            const double spacing = QFontMetricsF(fitted.font, painter.device()).lineSpacing();
+            QRectF line(place.left(), place.center().y() - spacing * double(fitted.lines.size()) / 2, place.width(),
+                        spacing);
+            for (const QString &shown : fitted.lines) {
+                painter.drawText(line, int(item.alignment | Qt::AlignVCenter | Qt::TextDontClip), shown.trimmed());
+                line.translate(0, spacing);
+            }
             break;
         }
         case Kind::Photo:

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 class QPainter;
+class QPaintDevice;
 class QImage;
 
 // The visitor pass as the report definition file describes it: a page and the things drawn on it,
@@ -47,6 +50,20 @@ public:
 
     // The text of a template with every {name} replaced; false with the unknown name in error.
     static bool fill(const QString &templ, const Lookup &lookup, QString &result, QString &error);
+
+    // A text as it fits its box: the font shrunk step by step down to a floor (the smaller it may
+    // get, the more of the value stays readable), then the last line that fits cut with "…", so that a
+    // value cut off never reads as whole. Lines are drawn one under the other, as wrapped.
+    struct FittedText
+    {
+        QFont font;
+        QStringList lines;
+        bool cut = false;
+    };
+    static FittedText fitText(const QString &text, const QFont &font, const QRectF &box, double floorPointSize,
+                              QPaintDevice *device);
+    // The smallest size a text of the pass shrinks to, as a share of its own size.
+    static constexpr double ShrinkFloor = 0.6;
 
     // Draws the pass onto a painter whose device shows the page at its full size. Throws nothing;
     // false with the reason in error when a template names something unknown.

@@ -86,6 +86,20 @@ bool ReportEngine::paint(QPainter &painter, const QRectF &page)
     return true;
 }
 
+bool ReportEngine::print(QPrinter *printer)
+{
+    if (!m_layout)
+        return false;
+    const QSizeF mm = m_layout->pageSize();
+    printer->setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                       QPageLayout::Portrait, QMarginsF()));
+    printer->setFullPage(true);
+    QPainter painter(printer);
+    const double perMm = printer->resolution() / 25.4;
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    return paint(painter, QRectF(paper.topLeft(), QSizeF(mm.width() * perMm, mm.height() * perMm)));
+}
+
 bool ReportEngine::run(QWidget *parent)
 {
     // A template naming an unknown field shows only when drawn: try once before the preview opens.
@@ -105,10 +119,7 @@ bool ReportEngine::run(QWidget *parent)
                     QPageLayout::Portrait, QMarginsF()));
     printer.setFullPage(true);
     printer.setDocName(QStringLiteral("Visitor pass %1").arg(m_vid));
-    const auto paintOn = [this](QPrinter *device) {
-        QPainter painter(device);
-        paint(painter, device->paperRect(QPrinter::DevicePixel));
-    };
+    const auto paintOn = [this](QPrinter *device) { print(device); };
     if (m_destination == Destination::Printer) {
         paintOn(&printer);
         return true;

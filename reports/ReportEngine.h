@@ -9,6 +9,7 @@
 
 struct ConnectionTarget;
 class QPainter;
+class QPrinter;
 class QWidget;
 
 // Shows a report: reads the report definition file, reads the report's rows itself over a
@@ -43,6 +44,10 @@ public:
     bool load();
     // Draws the loaded pass over the whole of a page rectangle.
     bool paint(QPainter &painter, const QRectF &page);
+    // Prints the loaded pass at its own size and scale, whatever page the print dialog chose: the
+    // printer's page becomes the pass's size, and one that cannot take it gets the pass at true size
+    // on its paper, never stretched.
+    bool print(QPrinter *printer);
     QSizeF pageSize() const { return m_layout ? m_layout->pageSize() : QSizeF(); }
     QString error() const { return m_error; }
 

@@ -16,8 +16,10 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -197,6 +199,74 @@ private Q_SLOTS:
         }
         const QColor middleOfPhoto = page.pixelColor(int(23 * 8), int(47 * 8));
         QVERIFY2(middleOfPhoto.red() > 180 && middleOfPhoto.green() < 80, qPrintable(middleOfPhoto.name()));
+    }
+
+    // Printed through the print dialog, the pass keeps its own page, whatever paper the dialog chose.
+    void printedPassKeepsItsOwnPage()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        installLayout();
+        addPassRow(desk, QStringLiteral("V1212261"), QStringLiteral("Priya"), redPhoto());
+        ReportEngine engine;
+        setUp(engine, QStringLiteral("V1212261"));
+        QVERIFY2(engine.load(), qPrintable(engine.error()));
+        const QString file = desk.home() + QStringLiteral("/printed.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            QVERIFY(engine.print(&printer));
+        }
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch box =
+            QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"))
+                .match(QString::fromLatin1(pdf.readAll()));
+        QVERIFY(box.hasMatch());
+        const QSizeF points(box.captured(1).toDouble(), box.captured(2).toDouble());
+        const QSizeF expected = engine.pageSize() * 72.0 / 25.4;
+        QVERIFY2(qAbs(points.width() - expected.width()) < 1 && qAbs(points.height() - expected.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(points.width()).arg(points.height())));
+    }
+
+    // A value longer than its box shrinks down to a floor, then is cut with "…"; never clipped unseen.
+    void longValuesFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << "Acme" << false << false;
+        QTest::newRow("fits when smaller") << "Acme Engineering Private Ltd" << true << false;
+        QTest::newRow("97 characters") << QStringLiteral("Acme Engineering and Fabrication Works Private Limited, "
+                                                         "Industrial Estate Phase Two, Unit Seven")
+                                       << true << true;
+        QTest::newRow("no blank to wrap at") << QString(100, QLatin1Char('M')) << true << true;
+    }
+    void longValuesFitTheirBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, shrunk);
+        QFETCH(bool, cut);
+        QImage device(600, 200, QImage::Format_RGB32);
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setPointSizeF(10);
+        const QFontMetricsF ten(font, &device);
+        // One line wide enough for "Acme Engineering Private Ltd" at a smaller size only.
+        const QRectF box(0, 0, ten.horizontalAdvance(QStringLiteral("Acme Engineering Private Ltd")) * 0.8,
+                         ten.lineSpacing() * 1.2);
+        const PassLayout::FittedText fitted =
+            PassLayout::fitText(text, font, box, 10 * PassLayout::ShrinkFloor, &device);
+        QCOMPARE(fitted.font.pointSizeF() < 10, shrunk);
+        QVERIFY(fitted.font.pointSizeF() >= 10 * PassLayout::ShrinkFloor - 0.01);
+        QCOMPARE(fitted.cut, cut);
+        QCOMPARE(fitted.lines.last().endsWith(QChar(0x2026)), cut);
+        const QFontMetricsF metrics(fitted.font, &device);
+        QVERIFY(metrics.lineSpacing() * fitted.lines.size() <= box.height() + 0.01);
+        for (const QString &line : fitted.lines)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= box.width() + 0.01, qPrintable(line));
+        if (!cut)
+            QCOMPARE(fitted.lines.join(QString()), text);
     }
 
     void passPreviewOpensMaximised()
