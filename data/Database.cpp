@@ -320,8 +320,12 @@ void Database::commit()
 {
     m_inTransaction = false;
     QSqlDatabase db = handle();
-    if (!db.commit())
-        throw failure(db.lastError());
+    if (!db.commit()) {
+        const DbError error = failure(db.lastError());
+        if (m_lost)
+            throw CommitOutcomeUnknown(error.description());
+        throw error;
+    }
 }
 
 void Database::rollback()

@@ -18,3 +18,11 @@ public:
 private:
     QString m_description;
 };
+
+// A commit whose answer never came: the connection was lost after the server may have taken it, so
+// whether the work was stored is known only once it is looked for.
+class CommitOutcomeUnknown : public DbError
+{
+public:
+    using DbError::DbError;
+};

@@ -160,8 +160,8 @@ static int compareValues(const QVariant &a, const QVariant &b)
         return int(bNull) - int(aNull) == 0 ? 0 : (aNull ? -1 : 1);
     // Texts compared in place: sorting a report compares them hundreds of thousands of times.
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return static_cast<const QString *>(a.constData())->compare(*static_cast<const QString *>(b.constData()),
-                                                                     Qt::CaseInsensitive);
+        return static_cast<const QString *>(a.constData())
+            ->compare(*static_cast<const QString *>(b.constData()), Qt::CaseInsensitive);
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
         return a.toString().compare(b.toString(), Qt::CaseInsensitive);
     const QPartialOrdering o = QVariant::compare(a, b);

@@ -16,6 +16,21 @@ bool VisitQueries::idTaken(const QString &vid)
     return !m_db.query(QStringLiteral("select vid from tblvisitormaster where vid=?"), {vid}).eof();
 }
 
+bool VisitQueries::holds(const VisitRow &v)
+{
+    ResultSet rs = m_db.query(QStringLiteral("select * from tblvisitormaster where vid=?"), {v.vid});
+    if (rs.eof())
+        return false;
+    const auto same = [&rs](const char *column, const QString &value) {
+        return rs.text(QString::fromLatin1(column)) == value;
+    };
+    return rs.date(QStringLiteral("ddate")) == v.date && rs.value(QStringLiteral("cvid")).toInt() == v.counter
+           && rs.dateTime(QStringLiteral("intime")) == v.inTime && same("vname", v.name) && same("vaddress", v.address)
+           && same("phoneno", v.phone) && same("CompanyName", v.companyName) && same("EmployeeName", v.employeeName)
+           && same("purpose", v.purpose) && same("remarks", v.remarks) && same("AccessCarNo", v.accessCard)
+           && same("path", v.path());
+}
+
 ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
 {
     return m_db.query(

@@ -86,6 +86,9 @@ public:
     // The highest counter stored for a visit date; nothing when no visit has that date.
     std::optional<int> highestCounter(const QDate &date);
     bool idTaken(const QString &vid);
+    // Whether the visit stored under the visit's ID is this very visit: the same day, counter, in
+    // time and typed values. A save whose commit went unanswered finds its own row this way.
+    bool holds(const VisitRow &visit);
 
     ResultSet departmentsStartingWith(const QString &prefix);
     ResultSet returningVisitorsStartingWith(const QString &prefix);

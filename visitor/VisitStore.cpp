@@ -63,8 +63,11 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
             return {StoreOutcome::NoDepartment, {}};
         visit.departmentCode = *code;
         setValidity(visits, visit, pass);
-        // Another desk stored this ID first: the visit keeps everything typed and takes the next one.
+        // Another desk stored this ID first: the visit keeps everything typed and takes the next one;
+        // unless the row is this visit, which an earlier Save stored without hearing back.
         if (visits.idTaken(visit.vid)) {
+            if (visits.holds(visit))
+                return {StoreOutcome::Stored, {}};
             if (!moveToFreeId(visits, visit, pass))
                 return {StoreOutcome::DayFull, {}};
             moved = true;
@@ -75,6 +78,18 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
                 break;
             } catch (const PhotoNotWritten &) {
                 return {StoreOutcome::PhotoNotWritten, VisitPhotos::localPath(visit.vid)};
+            } catch (const CommitOutcomeUnknown &lost) {
+                // The server may have taken the commit before the connection went: look for the
+                // visit before anything else, and never take this visit's own row for another desk's.
+                bool stored = false;
+                try {
+                    stored = visits.holds(visit);
+                } catch (const DbError &) {
+                    return {StoreOutcome::Unknown, lost.description()};
+                }
+                if (!stored)
+                    return {StoreOutcome::Refused, lost.description()};
+                break;
             } catch (const DbError &) {
                 // The key refused an ID that another desk stored between the test and the insert.
                 if (attempt == kStoreAttempts || !visits.idTaken(visit.vid))

@@ -14,6 +14,7 @@ struct StoreOutcome
         NoDepartment,         // the department is no longer in the master
         PhotoNotWritten,      // detail: the photo file
         Refused,              // detail: the server's text
+        Unknown, // the connection was lost at the commit and is still away: stored or not, no one knows yet
     };
     Kind kind = Stored;
     QString detail;
@@ -27,6 +28,8 @@ namespace NewVisit {
 // An ID that another desk stored first, before or while this one stores, is replaced by the next
 // free one of the day; visit and pass then carry the ID stored. The photo file is written only while
 // the visit holds its ID, so no desk ever writes over the photo of a visit another desk stores.
+// A visit that an earlier store of the same visit left on the server (its commit unanswered) is
+// found, never stored again.
 StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department,
                    const QImage &photo);
 

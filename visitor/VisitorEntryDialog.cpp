@@ -47,6 +47,10 @@ const QString kNoPhotoSave = QStringLiteral(" You Have Not Captured Any Picture.
 const QString kNoPhotoLoad =
     QStringLiteral(" You Have Not Captured Any Picture. Record can not save or Edit without Photo");
 const QString kIdTaken = QStringLiteral("This ID was taken by another desk; the visit is saved as %1.");
+const QString kOutcomeUnknown =
+    QStringLiteral("The connection to the database was lost while the visit was being stored as %1, and the "
+                   "database cannot be reached yet to tell whether it was. Press Save again in a moment: a visit "
+                   "already stored is found, never stored twice.\n(%2)");
 const QString kPhotoNotWritten = QStringLiteral("The photo could not be written to %1.");
 constexpr int kMaterialColumn = 100;
 const QString kMaterialTooLong =
@@ -579,7 +583,7 @@ void VisitorEntryDialog::saveNewVisit()
         return;
     }
     // Nothing stored: the visit stays on screen as typed, under the ID it had.
-    if (tellNotStored(outcome, visit.date))
+    if (tellNotStored(outcome, visit))
         return;
     VisitEvents::notifyChanged();
     if (outcome.kind == StoreOutcome::StoredUnderAnotherId)
@@ -588,17 +592,22 @@ void VisitorEntryDialog::saveNewVisit()
     cancel();
 }
 
-bool VisitorEntryDialog::tellNotStored(const StoreOutcome &outcome, const QDate &day)
+bool VisitorEntryDialog::tellNotStored(const StoreOutcome &outcome, const VisitRow &visit)
 {
     switch (outcome.kind) {
     case StoreOutcome::Stored:
     case StoreOutcome::StoredUnderAnotherId: return false;
-    case StoreOutcome::DayFull: tellDayFull(day); break;
+    case StoreOutcome::DayFull: tellDayFull(visit.date); break;
     case StoreOutcome::NoDepartment: op().inform(this, kNoDepartment); break;
     case StoreOutcome::PhotoNotWritten:
         op().showError(this, DbError(kPhotoNotWritten.arg(QDir::toNativeSeparators(outcome.detail))));
         break;
     case StoreOutcome::Refused: op().showError(this, DbError(outcome.detail)); break;
+    case StoreOutcome::Unknown:
+        // The next Save looks for the visit under this ID first.
+        txtvid->setText(visit.vid);
+        op().inform(this, kOutcomeUnknown.arg(visit.vid, outcome.detail));
+        break;
     }
     return true;
 }
@@ -630,7 +639,7 @@ void VisitorEntryDialog::saveEditedVisit()
     // A photo taken while editing replaces the visit's photo, pass or no pass.
     const StoreOutcome outcome =
         EditedVisit::store(visits, visit, pass, txtdept->text(), txtemp->text(), m_photoTaken ? m_photo : QImage());
-    if (tellNotStored(outcome, visit.date))
+    if (tellNotStored(outcome, visit))
         return;
     VisitEvents::notifyChanged();
     askToPrintPass(pass);

@@ -67,7 +67,7 @@ private:
     VisitRow typedVisit() const;
     void tellDayFull(const QDate &day);
     // Says why a visit was not stored; false when it was.
-    bool tellNotStored(const StoreOutcome &outcome, const QDate &day);
+    bool tellNotStored(const StoreOutcome &outcome, const VisitRow &visit);
     PassRow passRowOf(const VisitRow &visit) const;
     void askToPrintPass(const PassRow &pass);
     void cmdprint(const PassRow &pass);

@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "CommitCutter.h"
+#include "Database.h"
 #include "HostileText.h"
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
@@ -12,9 +14,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 
@@ -919,6 +923,64 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vname = 'Priya Nair'")), 1);
+    }
+
+    // A connection cut after the server took the COMMIT, before its answer came back: Save finds its
+    // own visit, stored once with one photo, and never takes it for another desk's. While the server
+    // stays out of reach Save says it cannot tell, and the next Save finds the visit, never storing
+    // it twice.
+    void commitNeverAnswered_data()
+    {
+        QTest::addColumn<bool>("staysAway");
+        QTest::newRow("the line comes back") << false;
+        QTest::newRow("the line stays away") << true;
+    }
+    void commitNeverAnswered()
+    {
+        QFETCH(bool, staysAway);
+        if (!TestDesk::backends().contains(QStringLiteral("postgres")))
+            QSKIP("needs the test PostgreSQL server");
+        TestDesk desk(QStringLiteral("postgres"), true);
+        const std::shared_ptr<Database> direct = appState().Conn;
+        const auto stored = [&direct] {
+            return direct->query(QStringLiteral("select * from tblvisitormaster where vname = 'Priya Nair'"))
+                .recordCount();
+        };
+        CommitCutter relay(
+            quint16(direct->query(QStringLiteral("select inet_server_port() as port")).value("port").toInt()));
+        relay.downAfterCut = staysAway;
+        const AppState &s = appState();
+        appState().Conn = Database::open(
+            ConnectionTarget{QStringLiteral("DSN=%1;Server=127.0.0.1;Port=%2").arg(s.DsnName).arg(relay.port()),
+                             s.UserId, s.DbPassword, s.DataBaseName});
+        const auto restore = qScopeGuard([&direct] { appState().Conn = direct; });
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w);
+        const QString vid = text(&w, "txtvid");
+        if (!staysAway)
+            desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(relay.cuts.load(), 1);
+        QCOMPARE(stored(), 1);
+        if (staysAway) {
+            QCOMPARE(desk.oper().shown().size(), 1);
+            QVERIFY2(desk.oper().lastText().startsWith(
+                         "The connection to the database was lost while the visit was being stored as " + vid + ","),
+                     qPrintable(desk.oper().lastText()));
+            QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::New);
+            QCOMPARE(text(&w, "txtvid"), vid);
+            relay.down = false;
+            desk.oper().clear();
+            desk.oper().queueAnswer(Answer::No);
+            click(&w, "CmdSave");
+        }
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        QCOMPARE(stored(), 1);
+        QCOMPARE(direct->query(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid}).recordCount(), 1);
+        QCOMPARE(QDir(programPath(QStringLiteral("Photo"))).entryList({QStringLiteral("*.jpg")}),
+                 QStringList{vid + QStringLiteral(".jpg")});
+        verifyIdle(w);
     }
 
     // Whatever the clipboard holds is stored as pasted, within each box's length, and found again
