@@ -1,5 +1,7 @@
 #include "ResultSet.h"
 
+#include <numeric>
+
 #include <algorithm>
 
 ResultSet::ResultSet(QStringList columns, QVector<QVector<QVariant>> rows)
@@ -166,6 +168,21 @@ static int compareValues(const QVariant &a, const QVariant &b)
         return a.toString().compare(b.toString(), Qt::CaseInsensitive);
     const QPartialOrdering o = QVariant::compare(a, b);
     return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+}
+
+void ResultSet::sortByKeys(const QVector<qint64> &keys)
+{
+    if (keys.size() != m_rows.size())
+        return;
+    QVector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+    QVector<QVector<QVariant>> sorted;
+    sorted.reserve(m_rows.size());
+    for (int i : std::as_const(order))
+        sorted << std::move(m_rows[i]);
+    m_rows = std::move(sorted);
+    m_position = 0;
 }
 
 void ResultSet::sort(const QString &column, Qt::SortOrder order)

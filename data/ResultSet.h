@@ -45,6 +45,8 @@ public:
 
     // Orders the rows by one column, as text without regard to capitals or by number/date.
     void sort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
+    // Puts the rows in the order of their keys, one a row, smallest first; equal keys keep their order.
+    void sortByKeys(const QVector<qint64> &keys);
 
     static bool isNullValue(const QVariant &v);
     static QString toText(const QVariant &v);

@@ -1,5 +1,7 @@
 #include "VisitorReport.h"
 
+#include "VisitId.h"
+
 #include "WorkbookWriter.h"
 
 namespace VisitorReport {
@@ -111,7 +113,19 @@ int visitsPerSheet()
 
 void build(WorkbookWriter &book, ResultSet rows, const QString &organisation, const std::function<void(int)> &progress)
 {
-    rows.sort(QStringLiteral("VID"));
+    // Oldest first by visit date and the day's counter: V0112262 before V01122610.
+    QVector<qint64> keys;
+    keys.reserve(rows.recordCount());
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        const QString vid = rows.text(QStringLiteral("VID"));
+        const std::optional<VisitId> id = VisitId::parse(vid);
+        QDate day = rows.date(QStringLiteral("ddate"));
+        if (!day.isValid() && id)
+            day = id->day();
+        keys << (day.isValid() ? qint64(day.toJulianDay()) * (VisitId::MaximumCounter + 1) : 0)
+                    + (id ? id->counter() : 0);
+    }
+    rows.sortByKeys(keys);
     int sheet = -1;
     int sheets = 0;
     int row = 0;

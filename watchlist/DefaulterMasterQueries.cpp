@@ -24,7 +24,7 @@ ResultSet DefaulterMasterQueries::list(DefaulterSearch by, const QString &prefix
                        "from tblDefaulterMaster a inner join tblvisitormaster b on a.vid=b.vid "
                        "inner join tbldepartment c on c.departmentcode=b.dept "
                        "left join tblemployee d on d.paycode=b.paycode "
-                       "where %1 like ? escape '\\' order by a.vid desc")
+                       "where %1 like ? escape '\\' order by b.ddate desc, b.cvid desc")
             .arg(searchedColumn(by)),
         {likePrefix(prefix)});
 }

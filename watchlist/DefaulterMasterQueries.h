@@ -16,7 +16,8 @@ class DefaulterMasterQueries
 public:
     explicit DefaulterMasterQueries(Database &db) : m_db(db) {}
 
-    // Listed visits, flagged or not, whose searched column begins with the text; newest ID first.
+    // Listed visits, flagged or not, whose searched column begins with the text; newest first, by
+    // visit date and the day's counter.
     ResultSet list(DefaulterSearch by, const QString &prefix);
 
     // The visit with its department name (`department`) and employee name (`empname`).

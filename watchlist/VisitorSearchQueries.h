@@ -5,7 +5,7 @@
 class Database;
 
 // The visitor search's statements: visits whose visitor name or mobile number begins with the
-// typed text, newest visitor ID first. Throw DbError with the server's text.
+// typed text, newest first: by visit date, then the day's counter. Throw DbError with the server's text.
 class VisitorSearchQueries
 {
 public:

@@ -392,6 +392,8 @@ private Q_SLOTS:
                  QDateTime(QDate(2026, 12, 14), QTime(11, 5)));
         addVisit(desk, QStringLiteral("V1012261"), QDate(2026, 12, 10), QStringLiteral("HRD"),
                  QStringLiteral("O'Neil Ærø 李"));
+        addVisit(desk, QStringLiteral("V10122610"), QDate(2026, 12, 10), QStringLiteral("ACC"),
+                 QStringLiteral("Tenth"));
         addVisit(desk, QStringLiteral("V0912261"), QDate(2026, 12, 9), QStringLiteral("ACC"), QStringLiteral("Before"));
         addVisit(desk, QStringLiteral("V1512261"), QDate(2026, 12, 15), QStringLiteral("ACC"), QStringLiteral("After"));
         addVisit(desk, QStringLiteral("V1112261"), QDate(2026, 12, 11), QStringLiteral("OLD"),
@@ -415,13 +417,15 @@ private Q_SLOTS:
         QCOMPARE(rowOf(sheets, 0, 0).value(1), QStringLiteral("Frontgate Demo Works"));
         QCOMPARE(rowOf(sheets, 0, 2), VisitorReport::headings());
         const QJsonArray rows = sheets.at(0)[QStringLiteral("rows")].toArray();
-        QCOMPARE(rows.size(), 6); // title, a blank row, headings, three visits
+        QCOMPARE(rows.size(), 7); // title, a blank row, headings, four visits
         QCOMPARE(rowOf(sheets, 0, 3), (QStringList{"V1012261", "O'Neil Ærø 李", "Acme & Sons", "10-12-2026",
                                                    "9800000001", "Rahul Verma", "Human Resources", "Official", "09:30",
                                                    "", "Laptop", "AC-7", " No. ", "Pune", "Vendor", "No remarks"}));
+        // By visit date and counter: the tenth visit of a day after its second.
         QCOMPARE(rowOf(sheets, 0, 4).value(0), QStringLiteral("V1012262"));
-        QCOMPARE(rowOf(sheets, 0, 5).value(0), QStringLiteral("V1412261"));
-        QCOMPARE(rowOf(sheets, 0, 5).value(9), QStringLiteral("11:05"));
+        QCOMPARE(rowOf(sheets, 0, 5).value(0), QStringLiteral("V10122610"));
+        QCOMPARE(rowOf(sheets, 0, 6).value(0), QStringLiteral("V1412261"));
+        QCOMPARE(rowOf(sheets, 0, 6).value(9), QStringLiteral("11:05"));
 
         // A second run replaces the first file.
         choosePeriod(&w, QDate(2026, 12, 14), QDate(2026, 12, 14));

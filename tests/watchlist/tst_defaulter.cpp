@@ -285,6 +285,21 @@ private Q_SLOTS:
         QVERIFY(grid(&w)->editTriggers() == QAbstractItemView::NoEditTriggers);
     }
 
+    // Newest first by visit date and the day's counter, not by the text of the ID.
+    void listIsNewestFirst_data() { TestDesk::addBackendRows(); }
+    void listIsNewestFirst()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        for (const auto &[vid, day] : {std::pair{"V2512231", QDate(2023, 12, 25)},
+                                       {"V0401242", QDate(2024, 1, 4)},
+                                       {"V04012410", QDate(2024, 1, 4)}})
+            addListed(desk.db(), {.vid = vid, .day = day, .name = "Ram Lal", .dept = "ACC"}, "Y", "Seen");
+        DefaulterMaster w;
+        showActive(&w);
+        QCOMPARE(listedIds(&w), (QStringList{"V04012410", "V0401242", "V2512231"}));
+    }
+
     // The employee met: the master's name where the visit names one of its employees, else the
     // name typed at the desk (visits saved at the desk carry no paycode).
     void employeeOfTheListedVisit_data()

@@ -55,7 +55,7 @@ const QStringList GridCaptions{"V ID",   "V Name",  "Date",     "Address", "Phon
 // Visits to search. Rakesh's department has gone from the master, so his visit is never listed.
 void addSearchVisits(Database &db)
 {
-    addVisit(db, deskVisit({.vid = "V0101241", .name = "Rahul Sen", .phone = "9711100001"}));
+    addVisit(db, deskVisit({.vid = "V0101241", .day = QDate(2024, 1, 1), .name = "Rahul Sen", .phone = "9711100001"}));
     addVisit(db, deskVisit({.vid = "V0201241",
                             .day = QDate(2024, 1, 2),
                             .name = "Ravi Das",
@@ -64,10 +64,14 @@ void addSearchVisits(Database &db)
                             .address = "7 Lake View",
                             .phone = "9822200002",
                             .employeeName = "Meera Iyer"}));
-    addVisit(db, deskVisit({.vid = "V0301241", .name = "Asha Rao", .phone = "9733300003"}));
-    addVisit(db, deskVisit({.vid = "V0401241", .name = "raj kumar", .phone = "9844400004"}));
-    addVisit(db, deskVisit({.vid = "V0501241", .name = "Rakesh Nair", .dept = "OLD", .phone = "9855500005"}));
-    addVisit(db, deskVisit({.vid = "V0601241", .name = "O'Neil", .phone = "9766600006"}));
+    addVisit(db, deskVisit({.vid = "V0301241", .day = QDate(2024, 1, 3), .name = "Asha Rao", .phone = "9733300003"}));
+    addVisit(db, deskVisit({.vid = "V0401241", .day = QDate(2024, 1, 4), .name = "raj kumar", .phone = "9844400004"}));
+    addVisit(db, deskVisit({.vid = "V0501241",
+                            .day = QDate(2024, 1, 5),
+                            .name = "Rakesh Nair",
+                            .dept = "OLD",
+                            .phone = "9855500005"}));
+    addVisit(db, deskVisit({.vid = "V0601241", .day = QDate(2024, 1, 6), .name = "O'Neil", .phone = "9766600006"}));
 }
 
 QTableView *grid(QWidget *w)
@@ -224,6 +228,10 @@ private Q_SLOTS:
         for (const QString &b : TestDesk::backends()) {
             TestDesk::newBackendRow(b, "names beginning with Ra, newest first")
                 << false << "Ra" << QStringList{"V0401241", "V0201241", "V0101241"};
+            // Newest by visit date and counter, not by the ID's text: the tenth visit of a day before
+            // its second, the last day of a year after the first of the next.
+            TestDesk::newBackendRow(b, "newest first across counters and years")
+                << false << "Mot" << QStringList{"V04012410", "V0401242", "V3112231"};
             TestDesk::newBackendRow(b, "name with an apostrophe") << false << "O'N" << QStringList{"V0601241"};
             TestDesk::newBackendRow(b, "mobile numbers beginning with 98")
                 << true << "98" << QStringList{"V0401241", "V0201241"};
@@ -239,6 +247,10 @@ private Q_SLOTS:
         QFETCH(QStringList, listed);
         TestDesk desk(backend, true);
         addSearchVisits(desk.db());
+        for (const auto &[vid, day] : {std::pair{"V3112231", QDate(2023, 12, 31)},
+                                       {"V0401242", QDate(2024, 1, 4)},
+                                       {"V04012410", QDate(2024, 1, 4)}})
+            addVisit(desk.db(), deskVisit({.vid = vid, .day = day, .name = "Moti Lal", .phone = "9600000001"}));
         VisitorSearchDialog w;
         showActive(&w);
         if (byMobile)
