@@ -42,15 +42,16 @@ ResultSet VisitQueries::departmentsStartingWith(const QString &prefix)
 ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)
 {
     const Dialect &d = m_db.dialect();
-    const QString matching =
-        QStringLiteral("vname,vaddress,phoneno from tblvisitormaster where ") + d.startsWith(QStringLiteral("vname"));
-    // PostgreSQL makes every match distinct before the first row comes out, and a short prefix matches
-    // a large part of the visits: there the list is made from the first visits found. The embedded
-    // database hands distinct rows out as it finds them, so the limit alone stops it.
-    const QString sql = d.kind() == Dialect::PostgreSQL
-                            ? QStringLiteral("select distinct vname,vaddress,phoneno from (%1) a")
-                                  .arg(d.firstRows(QStringLiteral("select ") + matching, LookupCandidates))
-                            : QStringLiteral("select distinct ") + matching;
+    const QString matching = QStringLiteral(" from tblvisitormaster where ") + d.startsWith(QStringLiteral("vname"));
+    // Distinct visitors in the order of the name's index, so that the first ones come out of the index
+    // without reading every match: on PostgreSQL the prefix index orders the lower-case name by
+    // ~<~, which the order must name to be served by it.
+    const QString sql =
+        d.kind() == Dialect::PostgreSQL
+            ? QStringLiteral("select vname,vaddress,phoneno from (select distinct lower(vname) as k,vname,vaddress,"
+                             "phoneno%1 order by lower(vname) using ~<~,vname,vaddress,phoneno) a")
+                  .arg(matching)
+            : QStringLiteral("select distinct vname,vaddress,phoneno") + matching;
     return m_db.query(sql, {likePrefix(prefix)}, LookupRows);
 }
 

@@ -76,10 +76,6 @@ public:
     // Lists that follow the operator's typing show this many rows at most (a few screens of the list);
     // typing more narrows them. Every row more is time on every keystroke.
     static constexpr int LookupRows = 50;
-    // On PostgreSQL, the visits the returning-visitor list is made from, at most: the first ones in
-    // the name's index, so that a one-letter prefix costs no more than a whole name. A visitor who
-    // came many times may leave the list shorter than LookupRows; typing on narrows it all the same.
-    static constexpr int LookupCandidates = 5 * LookupRows;
 
     explicit VisitQueries(Database &db) : m_db(db) {}
 

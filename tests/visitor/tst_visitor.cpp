@@ -529,6 +529,38 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "txtdept"), QStringLiteral("Zz"));
     }
 
+    // However often one visitor came, every other visitor of the typed name is listed too.
+    void returningVisitorListMissesNoOne_data() { TestDesk::addBackendRows(); }
+    void returningVisitorListMissesNoOne()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate day = QDate::currentDate().addDays(-3);
+        for (int counter = 1; counter <= 301; ++counter) {
+            const bool thane = counter == 301;
+            ::addVisit(desk.db(), {.vid = idOf(day, counter),
+                                   .day = day,
+                                   .name = "Ravi Kumar",
+                                   .in = QDateTime(day, QTime(10, 15)),
+                                   .dept = "ACC",
+                                   .address = thane ? "Thane" : "Pune",
+                                   .phone = thane ? "9800000002" : "9800000001"});
+        }
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "txtvname", "Ravi Kumar");
+        auto *list = child<QListWidget>(&w, "lstvname");
+        QCOMPARE(list->count(), 2);
+        QStringList addresses;
+        for (int i = 0; i < list->count(); ++i) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+            addresses << text(&w, "txtvAddress");
+        }
+        addresses.sort();
+        QCOMPARE(addresses, (QStringList{"Pune", "Thane"}));
+    }
+
     void returningVisitorLookUp_data() { TestDesk::addBackendRows(); }
     void returningVisitorLookUp()
     {
