@@ -12,12 +12,14 @@
 #include "EmployeeQueries.h"
 #include "InsideQueries.h"
 #include "Probes.h"
+#include "ProgramFolder.h"
 #include "Schema.h"
 #include "Timing.h"
 #include "UserQueries.h"
 #include "VisitGenerator.h"
 #include "VisitId.h"
 #include "VisitQueries.h"
+#include "VisitStore.h"
 #include "VisitorSearchQueries.h"
 #include "VisitorTypeQueries.h"
 
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -147,10 +150,9 @@ QList<Case> cases(const Keys &k)
              v.purpose = QStringLiteral("Official");
              v.employeeName = QStringLiteral("Asha Menon");
              v.visitorType = QStringLiteral("Guest");
-             if (visits.idTaken(v.vid) || !visits.departmentExists(QStringLiteral("Administration")))
+             if (!visits.departmentExists(QStringLiteral("Administration")))
                  throw DbError(QStringLiteral("the save's checks refused a new visit"));
              DefaulterQueries(db).hasDefaulterNamed(v.name);
-             v.departmentCode = visits.departmentCode(QStringLiteral("Administration")).value_or(QString());
              PassRow pass;
              pass.vid = v.vid;
              pass.date = v.date;
@@ -158,7 +160,16 @@ QList<Case> cases(const Keys &k)
              pass.name = v.name;
              pass.inTime = v.inTime;
              pass.department = QStringLiteral("Administration");
-             visits.storeNewVisit(v, pass);
+             // The desk's own store: the ID test, the validity, both rows and the photo file.
+             static const QImage photo = [] {
+                 QDir().mkpath(programPath(QStringLiteral("Photo")));
+                 QImage picture(240, 300, QImage::Format_RGB32);
+                 picture.fill(QColor(40, 120, 200));
+                 return picture;
+             }();
+             const StoreOutcome stored = NewVisit::store(visits, v, pass, QStringLiteral("Administration"), photo);
+             if (!stored.stored())
+                 throw DbError(QStringLiteral("the save stored nothing: ") + stored.detail);
          }},
         {QStringLiteral("Out-time update, out-entry window (load, check, store)"), 5, 15,
          [&k](Database &db, int i) {

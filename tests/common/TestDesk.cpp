@@ -132,3 +132,10 @@ int TestDesk::count(const QString &sql, const QVariantList &values)
     ResultSet rs = db().query(sql, values);
     return rs.recordCount();
 }
+
+bool TestDesk::runsApart(const char *function)
+{
+    return qEnvironmentVariable("FRONTGATE_TEST_APART")
+        .split(QLatin1Char(','), Qt::SkipEmptyParts)
+        .contains(QString::fromLatin1(function));
+}

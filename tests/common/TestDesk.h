@@ -22,6 +22,14 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// Skips a long test function in the program's main run when CTest runs it apart, beside the tests
+// that hold the test server's lock.
+#define FG_RUN_APART()                                                                                                 \
+    do {                                                                                                               \
+        if (TestDesk::runsApart(QTest::currentTestFunction()))                                                         \
+            QSKIP("runs as a test of its own");                                                                        \
+    } while (false)
+
 // A desk for one test case: its own program folder (FRONTGATE_HOME), a fresh database on the
 // chosen backend with the base tables, the settings in AppState pointing at it, and a
 // scripted operator in place of message boxes.
@@ -56,6 +64,10 @@ public:
     static QByteArray configText(const QByteArray &tail = "0\r\n");
     // Writes that text into the desk's program folder.
     void writeConfig(const QByteArray &tail = "0\r\n");
+
+    // Whether CTest runs this test function as a test of its own (FRONTGATE_TEST_APART names it), so
+    // that the program's main run leaves it out.
+    static bool runsApart(const char *function);
 
     // A count of rows for a statement with bound values, for checking what was stored.
     int count(const QString &sql, const QVariantList &values = {});

@@ -477,6 +477,7 @@ private Q_SLOTS:
 
     void reportLongerThanASheet()
     {
+        FG_RUN_APART();
         TestDesk desk(QStringLiteral("sqlite"), true);
         const int visits = VisitorReport::visitsPerSheet() + 2;
         {

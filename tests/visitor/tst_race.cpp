@@ -168,6 +168,7 @@ private Q_SLOTS:
 
     void deskKilledMidSave()
     {
+        FG_RUN_APART();
         TestDesk desk(QStringLiteral("sqlite"), true);
         const QString file = embeddedDatabasePath(appState().DataBaseName);
         QMap<QString, QString> reported;
