@@ -363,6 +363,12 @@ void VisitorEntryDialog::startEdit()
 
 void VisitorEntryDialog::cancel()
 {
+    // A camera left on after the visit is gone would show the next visitor's face unasked.
+    if (Command1->text() == kCameraOff) {
+        op().camera().switchOff();
+        showPhotoBox();
+        Command1->setText(kCameraOn);
+    }
     dtpdate->setDate(QDate::currentDate());
     ClearFields();
     DisableFields();

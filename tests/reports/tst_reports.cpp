@@ -26,6 +26,12 @@
 using namespace drive;
 using Icon = Operator::Icon;
 
+// The report's heading row, word for word as the desk's report was designed (blanks included).
+const QStringList kHeadings{"Visitor ID", "Visitor Name",  "Company Name",      "Date",
+                            "Phone",      "Whome To Meet", "Deparment Name",    "Purpose",
+                            "In Time",    "Out Time",      "Material Declared", "Access Card",
+                            "ID Proof",   "Address",       "Visitor Type ",     "Remarks"};
+
 namespace {
 // Reads a workbook back with an independent reader (xlrd, Debian's python3-xlrd of the system
 // interpreter): every sheet's name and cells. The reader also checks the file's structure.
@@ -415,7 +421,7 @@ private Q_SLOTS:
         const QJsonArray sheets = readWorkbook(path);
         QCOMPARE(sheets.size(), 1);
         QCOMPARE(rowOf(sheets, 0, 0).value(1), QStringLiteral("Frontgate Demo Works"));
-        QCOMPARE(rowOf(sheets, 0, 2), VisitorReport::headings());
+        QCOMPARE(rowOf(sheets, 0, 2), kHeadings);
         const QJsonArray rows = sheets.at(0)[QStringLiteral("rows")].toArray();
         QCOMPARE(rows.size(), 7); // title, a blank row, headings, four visits
         QCOMPARE(rowOf(sheets, 0, 3), (QStringList{"V1012261", "O'Neil Ærø 李", "Acme & Sons", "10-12-2026",
@@ -497,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(sheets.at(0)[QStringLiteral("rows")].toArray().size(), 65536);
         QCOMPARE(rowOf(sheets, 0, 65535).value(0), QStringLiteral("V%1").arg(visits - 2, 8, 10, QLatin1Char('0')));
         QCOMPARE(sheets.at(1)[QStringLiteral("name")].toString(), QStringLiteral("Sheet2"));
-        QCOMPARE(rowOf(sheets, 1, 2), VisitorReport::headings());
+        QCOMPARE(rowOf(sheets, 1, 2), kHeadings);
         QCOMPARE(sheets.at(1)[QStringLiteral("rows")].toArray().size(), 5);
         QCOMPARE(rowOf(sheets, 1, 4).value(1), QStringLiteral("Visitor %1").arg(visits));
     }

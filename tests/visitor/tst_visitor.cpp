@@ -14,10 +14,13 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
@@ -186,6 +189,69 @@ private Q_SLOTS:
         QCOMPARE(id.has_value(), next > 0);
         if (id)
             QCOMPARE(*id, VisitId(day, next));
+    }
+
+    // Every label, group title, button caption and list item, word for word as the desk was designed.
+    void textsAsDesigned()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        QMap<QString, QString> labelOf;
+        for (const QLabel *label : w.findChildren<QLabel *>())
+            if (label->buddy())
+                labelOf.insert(label->buddy()->objectName(), label->text());
+        const QMap<QString, QString> labels{{"txtemp", "Employee Name"},
+                                            {"txtdept", "Department Name"},
+                                            {"cbofloor", "Sitting Floor"},
+                                            {"txtextention", "Extention No"},
+                                            {"txtvid", "Visitor ID No."},
+                                            {"dtpdate", "Date"},
+                                            {"txtAccessCardNo", "Access Card No"},
+                                            {"txtvname", "Visitor Name"},
+                                            {"txtCompanyName", "Company Name"},
+                                            {"txtvAddress", "Visitor Address"},
+                                            {"txtvphone", "Mobile No."},
+                                            {"txtvintime", "In Time"},
+                                            {"txtvouttime", "Out Time"},
+                                            {"cbovpurpose", "Purpose"},
+                                            {"txtMaterialDeclare", "Material Declare"},
+                                            {"txtVisitorType", "Visitor Type"},
+                                            {"txtvremarks", "Remarks"},
+                                            {"cmbIDType", "ID Type"},
+                                            {"txtIDNo", "ID No"},
+                                            {"dtpExpiryDate", "Expiry Date"}};
+        for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+            QCOMPARE(labelOf.value(it.key()), it.value());
+        QStringList groups;
+        for (const QGroupBox *group : w.findChildren<QGroupBox *>())
+            groups << group->title();
+        groups.sort();
+        QCOMPARE(groups, (QStringList{"Contact Person Name", "Visitor Details", "Visitor Information"}));
+        const QList<std::pair<const char *, QString>> buttons{{"cmdNewExisting", "&New (Existing)"},
+                                                              {"CmdNew", "&New"},
+                                                              {"CmdEdit", "&Edit"},
+                                                              {"CmdSave", "&Save"},
+                                                              {"CmdCancel", "&Cancel"},
+                                                              {"CmdClose", "C&lose"},
+                                                              {"Command1", "Camera On"},
+                                                              {"cmdCapture", "Capture"}};
+        for (const auto &[name, caption] : buttons)
+            QCOMPARE(child<QPushButton>(&w, name)->text(), caption);
+        const auto items = [&w](const char *name) {
+            QStringList texts;
+            const auto *list = child<QComboBox>(&w, name);
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+            return texts;
+        };
+        QCOMPARE(items("cbovpurpose"), (QStringList{"Official", "Personal", "Others"}));
+        QCOMPARE(items("cbofloor"),
+                 (QStringList{"First Floor", "Second Floor", "Third Floor", "Fourth Floor", "Fifth Floor",
+                              "Sixth Floor", "Seventh Floor", "Eight Floor", "Ninth Floor", "Tenth Floor"}));
+        QCOMPARE(items("cmbIDType"), (QStringList{"Select ID Type", "Voter ID", "Passport", "PAN Card",
+                                                  "Driving License", "Aadhar Card ID", "Any Govt ID"}));
+        QCOMPARE(child<QDateEdit>(&w, "dtpdate")->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(child<QDateTimeEdit>(&w, "dtpExpiryDate")->displayFormat(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
 
     void windowAsOpened()
@@ -599,6 +665,42 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "txtvphone"), phone);
     }
 
+    // The name look-up by keyboard: Down moves into the list, leaving the list chooses the entry
+    // selected, and Enter in the box takes the name of the visitor the list shows first.
+    void returningVisitorByKeyboard()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate day = QDate::currentDate().addDays(-3);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000001"));
+        addVisit(desk, idOf(day, 2), day, QStringLiteral("Rakesh Nair"), QStringLiteral("9800000003"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        auto *box = child<QLineEdit>(&w, "txtvname");
+        auto *list = child<QListWidget>(&w, "lstvname");
+        type(&w, "txtvname", "Ra");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 2);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        const QString second = list->item(1)->text();
+        QTest::keyClick(list, Qt::Key_Tab);
+        QCOMPARE(text(&w, "txtvname"), second);
+        QCOMPARE(text(&w, "txtvphone"),
+                 second == QLatin1String("Ravi Kumar") ? QStringLiteral("9800000001") : QStringLiteral("9800000003"));
+        QVERIFY(!list->isVisible());
+
+        erase(&w, "txtvname");
+        type(&w, "txtvname", "Ravi");
+        QCOMPARE(list->count(), 1);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
+        QVERIFY(!list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+
     void defaulterWarning_data()
     {
         QTest::addColumn<bool>("letIn");
@@ -621,6 +723,12 @@ private Q_SLOTS:
         typeNewVisit(w);
         erase(&w, "txtvname");
         type(&w, "txtvname", typed);
+        // The viewer shows the listed visit of the name typed.
+        QStringList viewed;
+        desk.oper().queueModal([&viewed](QDialog *viewer) {
+            viewed << text(viewer, "txtvid") << text(viewer, "txtvname");
+            viewer->reject();
+        });
         desk.oper().queueAnswer(letIn ? Answer::Yes : Answer::No);
         desk.oper().queueAnswer(Answer::No); // the print question
         click(&w, "CmdSave");
@@ -629,6 +737,11 @@ private Q_SLOTS:
         if (letIn)
             expected << kAskPrint;
         QCOMPARE(desk.oper().texts(), expected);
+        QCOMPARE(desk.oper().shown().at(0).icon, Icon::Information);
+        QCOMPARE(desk.oper().shown().at(0).buttons, Operator::Buttons::Ok);
+        QCOMPARE(desk.oper().shown().at(1).icon, Icon::Information);
+        QCOMPARE(desk.oper().shown().at(1).buttons, Operator::Buttons::YesNo);
+        QCOMPARE(viewed, (QStringList{idOf(day, 1), QStringLiteral("Priya Nair")}));
         QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("frmDefaulterView")});
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), letIn ? 2 : 1);
         QCOMPARE(w.Mode, letIn ? VisitorEntryDialog::WindowMode::Idle : VisitorEntryDialog::WindowMode::New);
@@ -679,6 +792,86 @@ private Q_SLOTS:
     }
 
     // Edit refuses an out time before the in time, as the out entry does, and stores nothing.
+    // A search closed without a pick: Edit keeps its fields disabled and Save stops at the first check;
+    // New (Existing) starts like New, with a new ID of today and "00:00" out. Cancel ends both.
+    void startsWithoutAPick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Edit") << "CmdEdit";
+        QTest::newRow("New (Existing)") << "cmdNewExisting";
+    }
+    void startsWithoutAPick()
+    {
+        QFETCH(QString, button);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        desk.oper().queueModal([](QDialog *search) { search->reject(); });
+        click(&w, qPrintable(button));
+        QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("frmSearch")});
+        QVERIFY(child<QPushButton>(&w, "CmdSave")->isEnabled());
+        if (button == QLatin1String("CmdEdit")) {
+            QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::Edit);
+            QVERIFY(!child<QLineEdit>(&w, "txtvname")->isEnabled());
+            click(&w, "CmdSave");
+            QCOMPARE(desk.oper().texts(), QStringList{"Enter The Name of That Person To Whome You want To Meet..."});
+            QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::Edit);
+        } else {
+            QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::NewExisting);
+            QCOMPARE(text(&w, "txtvid"), idOf(QDate::currentDate(), 1));
+            QCOMPARE(text(&w, "txtvouttime"), QStringLiteral("00:00"));
+            QVERIFY(child<QLineEdit>(&w, "txtvname")->isEnabled());
+            QVERIFY(desk.oper().texts().isEmpty());
+        }
+        click(&w, "CmdCancel");
+        verifyIdle(w);
+    }
+
+    // Cancel with the camera on switches it off and shows the (empty) photo box again.
+    void cancelWithTheCameraOn()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorEntryDialog w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        click(&w, "Command1");
+        QVERIFY(desk.oper().scriptedCamera().isOn());
+        QVERIFY(child<QWidget>(&w, "ezVidCap1")->isVisible());
+        click(&w, "CmdCancel");
+        verifyIdle(w);
+        QVERIFY(!desk.oper().scriptedCamera().isOn());
+        QVERIFY(!child<QWidget>(&w, "ezVidCap1")->isVisible());
+        QCOMPARE(child<QPushButton>(&w, "Command1")->text(), QStringLiteral("Camera On"));
+    }
+
+    // A stored visit with null columns: each null leaves its box as Cancel left it, a purpose that is
+    // no entry of the list leaves "Official", and nothing of an earlier visit shows through.
+    void loadedVisitWithNullColumns()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate day = QDate::currentDate().addDays(-1);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"));
+        addVisit(desk, idOf(day, 2), day, QStringLiteral("Nisha Null"));
+        desk.db().execute(QStringLiteral("update tblvisitormaster set remarks = null, CompanyName = null, "
+                                         "MaterialDeclared = null, AccessCarNo = null, outtime = null, "
+                                         "purpose = 'Sightseeing', VisitorType = null where vid = ?"),
+                          {idOf(day, 2)});
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Ravi"));
+        click(&w, "CmdEdit");
+        QCOMPARE(text(&w, "txtvremarks"), QStringLiteral("Came before"));
+        click(&w, "CmdCancel");
+        pickInSearch(desk.oper(), QStringLiteral("Nisha"));
+        click(&w, "CmdEdit");
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Nisha Null"));
+        for (const char *box : {"txtvremarks", "txtCompanyName", "txtMaterialDeclare", "txtAccessCardNo"})
+            QVERIFY2(text(&w, box).isEmpty(), box);
+        QCOMPARE(text(&w, "txtvouttime"), QStringLiteral(":"));
+        QCOMPARE(child<QComboBox>(&w, "cbovpurpose")->currentText(), QStringLiteral("Official"));
+        QCOMPARE(child<QComboBox>(&w, "txtVisitorType")->currentText(), QStringLiteral("Select Visitor Type"));
+    }
+
     void editRefusesAnOutTimeBeforeTheInTime()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);

@@ -6,7 +6,11 @@
 #include "Visits.h"
 #include "WindowDriver.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -93,6 +97,83 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
         QCOMPARE(child<QDateEdit>(&w, "dtpOut")->date(), QDate::currentDate());
         QCOMPARE(text(&w, "txtvouttimeOri").size(), 5);
+    }
+
+    // Every label, group title, button caption and list item, word for word as the desk was designed.
+    void textsAsDesigned()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        VisitorOutDialog w;
+        QMap<QString, QString> labelOf;
+        for (const QLabel *label : w.findChildren<QLabel *>())
+            if (label->buddy())
+                labelOf.insert(label->buddy()->objectName(), label->text());
+        const QMap<QString, QString> labels{{"txtemp", "Emp Name:-"},
+                                            {"txtdept", "Dept Name:-"},
+                                            {"cbofloor", "Sitting Floor"},
+                                            {"txtextention", "Extention No"},
+                                            {"txtvid", "Visitor ID No."},
+                                            {"dtpdate", "Date"},
+                                            {"txtAccessCardNo", "Access Card No"},
+                                            {"txtvname", "Visitor Name"},
+                                            {"txtvAddress", "Visitor Address"},
+                                            {"txtvphone", "Phone No."},
+                                            {"txtvintime", "In Time"},
+                                            {"txtvouttime", "Out Time"},
+                                            {"cbovpurpose", "Purpose"},
+                                            {"txtMaterialDeclare", "Material Declare"},
+                                            {"txtVisitorType", "Visitor Type"},
+                                            {"txtvremarks", "Remarks"},
+                                            {"dtpOut", "Date"},
+                                            {"txtvouttimeOri", "Out Time"}};
+        for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+            QCOMPARE(labelOf.value(it.key()), it.value());
+        QStringList groups;
+        for (const QGroupBox *group : w.findChildren<QGroupBox *>())
+            groups << group->title();
+        QVERIFY2(groups.contains(QStringLiteral("Out Time Entry")), qPrintable(groups.join('|')));
+        const QList<std::pair<const char *, QString>> buttons{
+            {"CmdSearch", "&Search"}, {"CmdSave", "&Save"}, {"CmdCancel", "&Cancel"}, {"CmdClose", "C&lose"}};
+        for (const auto &[name, caption] : buttons)
+            QCOMPARE(child<QPushButton>(&w, name)->text(), caption);
+        const auto *purposes = child<QComboBox>(&w, "cbovpurpose");
+        QCOMPARE(purposes->count(), 3);
+        for (int i = 0; i < purposes->count(); ++i)
+            QCOMPARE(purposes->itemText(i), (QStringList{"Official", "Personal", "Others"}).at(i));
+        for (const auto &[name, length] : {std::pair{"txtemp", 25},
+                                           {"txtdept", 30},
+                                           {"txtvid", 12},
+                                           {"txtvname", 25},
+                                           {"txtvAddress", 50},
+                                           {"txtvphone", 15},
+                                           {"txtAccessCardNo", 50},
+                                           {"txtMaterialDeclare", 100},
+                                           {"txtVisitorType", 50},
+                                           {"txtvremarks", 50}})
+            QCOMPARE(child<QLineEdit>(&w, name)->maxLength(), length);
+    }
+
+    // Cancel drops the visit on screen, stores nothing and opens the window for the next search.
+    void cancelDropsTheVisit()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addVisit(desk);
+        VisitorOutDialog w;
+        showActive(&w);
+        pickVisit(desk, w);
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
+        typeTime(&w, "1745");
+        click(&w, "CmdCancel");
+        QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
+        for (const char *box : {"txtvid", "txtvname", "txtemp", "txtdept"})
+            QVERIFY2(text(&w, box).isEmpty(), box);
+        QVERIFY(child<QPushButton>(&w, "CmdSearch")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "CmdSave")->isEnabled());
+        for (const char *box : {"txtAccessCardNo", "txtMaterialDeclare", "txtVisitorType"})
+            QVERIFY2(child<QLineEdit>(&w, box)->isEnabled(), box);
+        QVERIFY(!storedOut(desk).isValid());
+        QVERIFY(desk.oper().texts().isEmpty());
+        QVERIFY(w.isVisible());
     }
 
     void outTimeIsStored_data()
