@@ -129,6 +129,10 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
             visits.updateVisit(visit, storedPass, whileHeld);
         } catch (const PhotoNotWritten &) {
             return {StoreOutcome::PhotoNotWritten, VisitPhotos::localPath(visit.vid)};
+        } catch (const CommitOutcomeUnknown &lost) {
+            // The server may have taken the update: "nothing was stored" would not be true. Saving
+            // the same edit again does no harm.
+            return {StoreOutcome::Unknown, lost.description()};
         }
     } catch (const DbError &e) {
         return {StoreOutcome::Refused, e.description()};

@@ -1208,6 +1208,49 @@ private Q_SLOTS:
         verifyIdle(w);
     }
 
+    // An edit whose commit went unanswered while the server stays away never says "nothing was stored"
+    // (the server may have taken it); saving the same edit again once it is back stores it.
+    void editCommitNeverAnswered()
+    {
+        if (!TestDesk::backends().contains(QStringLiteral("postgres")))
+            QSKIP("needs the test PostgreSQL server");
+        TestDesk desk(QStringLiteral("postgres"), true);
+        const QDate day = QDate::currentDate().addDays(-2);
+        const QString vid = idOf(day, 3);
+        addVisit(desk, vid, day, QStringLiteral("Ravi Kumar"));
+        const std::shared_ptr<Database> direct = appState().Conn;
+        CommitCutter relay(
+            quint16(direct->query(QStringLiteral("select inet_server_port() as port")).value("port").toInt()));
+        relay.downAfterCut = true;
+        const AppState &s = appState();
+        appState().Conn = Database::open(
+            ConnectionTarget{QStringLiteral("DSN=%1;Server=127.0.0.1;Port=%2").arg(s.DsnName).arg(relay.port()),
+                             s.UserId, s.DbPassword, s.DataBaseName});
+        const auto restore = qScopeGuard([&direct] { appState().Conn = direct; });
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Rav"));
+        click(&w, "CmdEdit");
+        desk.oper().clear();
+        erase(&w, "txtvremarks");
+        type(&w, "txtvremarks", "Edited at the gate");
+        click(&w, "CmdSave");
+        QCOMPARE(relay.cuts.load(), 1);
+        QCOMPARE(desk.oper().shown().size(), 1);
+        QVERIFY2(desk.oper().lastText().startsWith(
+                     "The connection to the database was lost while the visit was being stored as " + vid + ","),
+                 qPrintable(desk.oper().lastText()));
+        QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::Edit);
+        relay.down = false;
+        desk.oper().clear();
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        QCOMPARE(direct->query(QStringLiteral("select remarks from tblvisitormaster where vid = ?"), {vid}).text(0),
+                 QStringLiteral("Edited at the gate"));
+        verifyIdle(w);
+    }
+
     // Whatever the clipboard holds is stored as pasted, within each box's length, and found again
     // by the look-ups.
     void hostileTextIsStoredAsPasted_data() { hostile::addRows(); }
