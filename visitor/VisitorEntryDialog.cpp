@@ -496,11 +496,11 @@ void VisitorEntryDialog::save()
     }
 }
 
-VisitRow VisitorEntryDialog::typedVisit() const
+VisitRow VisitorEntryDialog::typedVisit(const QDate &day) const
 {
     VisitRow v;
     v.vid = txtvid->text().trimmed();
-    v.date = dtpdate->date();
+    v.date = day;
     v.counter = VisitId::parse(v.vid).value_or(VisitId()).counter();
     v.name = txtvname->text().trimmed();
     v.address = txtvAddress->text().trimmed();
@@ -571,7 +571,7 @@ void VisitorEntryDialog::saveNewVisit()
     }
     if (refuseTooLong())
         return;
-    VisitRow visit = typedVisit();
+    VisitRow visit = typedVisit(dtpdate->date());
     PassRow pass = passRowOf(visit);
     StoreOutcome outcome;
     try {
@@ -622,13 +622,10 @@ void VisitorEntryDialog::saveEditedVisit()
 {
     if (refuseTypedFields(false) || refuseTooLong())
         return;
-    VisitRow visit = typedVisit();
     // The visit's date never changes in an edit, and its times are of that date; a stored out time
     // keeps its own day.
-    if (!LoadedVisit.eof() && LoadedVisit.date(QStringLiteral("ddate")).isValid())
-        visit.date = LoadedVisit.date(QStringLiteral("ddate"));
-    if (const std::optional<QTime> in = readTime(txtvintime).time)
-        visit.inTime = QDateTime(visit.date, *in);
+    const QDate storedDay = LoadedVisit.eof() ? QDate() : LoadedVisit.date(QStringLiteral("ddate"));
+    VisitRow visit = typedVisit(storedDay.isValid() ? storedDay : dtpdate->date());
     const QDateTime storedOut = LoadedVisit.eof() ? QDateTime() : LoadedVisit.dateTime(QStringLiteral("outtime"));
     if (const std::optional<QTime> out = readTime(txtvouttime).time)
         visit.outTime = QDateTime(storedOut.isValid() ? storedOut.date() : visit.date, *out);

@@ -64,7 +64,8 @@ private:
     bool refuse(const QString &text, Operator::Icon icon, QWidget *focus);
     // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
     bool defaulter();
-    VisitRow typedVisit() const;
+    // The visit as typed, its times of the given day.
+    VisitRow typedVisit(const QDate &day) const;
     void tellDayFull(const QDate &day);
     // Says why a visit was not stored; false when it was.
     bool tellNotStored(const StoreOutcome &outcome, const VisitRow &visit);

@@ -1,5 +1,8 @@
 #include "CommitCutter.h"
 
+#include "AppState.h"
+#include "Database.h"
+
 #include <QByteArray>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -123,4 +126,19 @@ void CommitCutter::run()
     }
     for (std::size_t i = pairs.size(); i-- > 0;)
         drop(i);
+}
+
+RelayedDesk::RelayedDesk() : m_direct(appState().Conn)
+{
+    m_relay = std::make_unique<CommitCutter>(
+        quint16(m_direct->query(QStringLiteral("select inet_server_port() as port")).value("port").toInt()));
+    const AppState &s = appState();
+    appState().Conn = Database::open(
+        ConnectionTarget{QStringLiteral("DSN=%1;Server=127.0.0.1;Port=%2").arg(s.DsnName).arg(m_relay->port()),
+                         s.UserId, s.DbPassword, s.DataBaseName});
+}
+
+RelayedDesk::~RelayedDesk()
+{
+    appState().Conn = m_direct;
 }

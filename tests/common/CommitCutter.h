@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 #include <atomic>
+#include <memory>
 #include <thread>
+
+class Database;
 
 // A loopback TCP relay to the test server that cuts a connection right after it has passed a
 // COMMIT on: the server takes the commit, its answer never reaches the desk. While down, it takes
@@ -31,4 +34,22 @@ private:
     quint16 m_server;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+};
+
+// While it lives, the desk's connection to the test server runs through a CommitCutter; the test
+// checks what was stored over the direct connection, which is the desk's again afterwards.
+class RelayedDesk
+{
+public:
+    RelayedDesk();
+    ~RelayedDesk();
+    RelayedDesk(const RelayedDesk &) = delete;
+    RelayedDesk &operator=(const RelayedDesk &) = delete;
+
+    CommitCutter &relay() { return *m_relay; }
+    Database &direct() { return *m_direct; }
+
+private:
+    std::shared_ptr<Database> m_direct;
+    std::unique_ptr<CommitCutter> m_relay;
 };

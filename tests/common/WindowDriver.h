@@ -4,7 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,6 +71,26 @@ inline void clickRow(QAbstractItemView *grid, int row)
 {
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The text of every label, by the objectName of the box it names.
+inline QMap<QString, QString> labelsByBox(QWidget *window)
+{
+    QMap<QString, QString> labels;
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        if (label->buddy())
+            labels.insert(label->buddy()->objectName(), label->text());
+    return labels;
+}
+
+// The entries of a list, in order.
+inline QStringList items(QWidget *window, const char *name)
+{
+    QStringList texts;
+    const auto *list = child<QComboBox>(window, name);
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
 }
 
 inline QString focusName()

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 
@@ -196,10 +195,7 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         VisitorEntryDialog w;
-        QMap<QString, QString> labelOf;
-        for (const QLabel *label : w.findChildren<QLabel *>())
-            if (label->buddy())
-                labelOf.insert(label->buddy()->objectName(), label->text());
+        const QMap<QString, QString> labelOf = labelsByBox(&w);
         const QMap<QString, QString> labels{{"txtemp", "Employee Name"},
                                             {"txtdept", "Department Name"},
                                             {"cbofloor", "Sitting Floor"},
@@ -237,19 +233,12 @@ private Q_SLOTS:
                                                               {"cmdCapture", "Capture"}};
         for (const auto &[name, caption] : buttons)
             QCOMPARE(child<QPushButton>(&w, name)->text(), caption);
-        const auto items = [&w](const char *name) {
-            QStringList texts;
-            const auto *list = child<QComboBox>(&w, name);
-            for (int i = 0; i < list->count(); ++i)
-                texts << list->itemText(i);
-            return texts;
-        };
-        QCOMPARE(items("cbovpurpose"), (QStringList{"Official", "Personal", "Others"}));
-        QCOMPARE(items("cbofloor"),
+        QCOMPARE(items(&w, "cbovpurpose"), (QStringList{"Official", "Personal", "Others"}));
+        QCOMPARE(items(&w, "cbofloor"),
                  (QStringList{"First Floor", "Second Floor", "Third Floor", "Fourth Floor", "Fifth Floor",
                               "Sixth Floor", "Seventh Floor", "Eight Floor", "Ninth Floor", "Tenth Floor"}));
-        QCOMPARE(items("cmbIDType"), (QStringList{"Select ID Type", "Voter ID", "Passport", "PAN Card",
-                                                  "Driving License", "Aadhar Card ID", "Any Govt ID"}));
+        QCOMPARE(items(&w, "cmbIDType"), (QStringList{"Select ID Type", "Voter ID", "Passport", "PAN Card",
+                                                      "Driving License", "Aadhar Card ID", "Any Govt ID"}));
         QCOMPARE(child<QDateEdit>(&w, "dtpdate")->displayFormat(), QStringLiteral("dd/MM/yyyy"));
         QCOMPARE(child<QDateTimeEdit>(&w, "dtpExpiryDate")->displayFormat(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
@@ -1166,19 +1155,14 @@ private Q_SLOTS:
         if (!TestDesk::backends().contains(QStringLiteral("postgres")))
             QSKIP("needs the test PostgreSQL server");
         TestDesk desk(QStringLiteral("postgres"), true);
-        const std::shared_ptr<Database> direct = appState().Conn;
+        RelayedDesk relayed;
+        Database &direct = relayed.direct();
+        CommitCutter &relay = relayed.relay();
         const auto stored = [&direct] {
-            return direct->query(QStringLiteral("select * from tblvisitormaster where vname = 'Priya Nair'"))
+            return direct.query(QStringLiteral("select * from tblvisitormaster where vname = 'Priya Nair'"))
                 .recordCount();
         };
-        CommitCutter relay(
-            quint16(direct->query(QStringLiteral("select inet_server_port() as port")).value("port").toInt()));
         relay.downAfterCut = staysAway;
-        const AppState &s = appState();
-        appState().Conn = Database::open(
-            ConnectionTarget{QStringLiteral("DSN=%1;Server=127.0.0.1;Port=%2").arg(s.DsnName).arg(relay.port()),
-                             s.UserId, s.DbPassword, s.DataBaseName});
-        const auto restore = qScopeGuard([&direct] { appState().Conn = direct; });
         VisitorEntryDialog w;
         showActive(&w);
         typeNewVisit(w);
@@ -1202,7 +1186,7 @@ private Q_SLOTS:
         }
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
         QCOMPARE(stored(), 1);
-        QCOMPARE(direct->query(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid}).recordCount(), 1);
+        QCOMPARE(direct.query(QStringLiteral("select * from tblvisitormaster where vid = ?"), {vid}).recordCount(), 1);
         QCOMPARE(QDir(programPath(QStringLiteral("Photo"))).entryList({QStringLiteral("*.jpg")}),
                  QStringList{vid + QStringLiteral(".jpg")});
         verifyIdle(w);
@@ -1218,15 +1202,10 @@ private Q_SLOTS:
         const QDate day = QDate::currentDate().addDays(-2);
         const QString vid = idOf(day, 3);
         addVisit(desk, vid, day, QStringLiteral("Ravi Kumar"));
-        const std::shared_ptr<Database> direct = appState().Conn;
-        CommitCutter relay(
-            quint16(direct->query(QStringLiteral("select inet_server_port() as port")).value("port").toInt()));
+        RelayedDesk relayed;
+        Database &direct = relayed.direct();
+        CommitCutter &relay = relayed.relay();
         relay.downAfterCut = true;
-        const AppState &s = appState();
-        appState().Conn = Database::open(
-            ConnectionTarget{QStringLiteral("DSN=%1;Server=127.0.0.1;Port=%2").arg(s.DsnName).arg(relay.port()),
-                             s.UserId, s.DbPassword, s.DataBaseName});
-        const auto restore = qScopeGuard([&direct] { appState().Conn = direct; });
         VisitorEntryDialog w;
         showActive(&w);
         pickInSearch(desk.oper(), QStringLiteral("Rav"));
@@ -1246,7 +1225,7 @@ private Q_SLOTS:
         desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
-        QCOMPARE(direct->query(QStringLiteral("select remarks from tblvisitormaster where vid = ?"), {vid}).text(0),
+        QCOMPARE(direct.query(QStringLiteral("select remarks from tblvisitormaster where vid = ?"), {vid}).text(0),
                  QStringLiteral("Edited at the gate"));
         verifyIdle(w);
     }

@@ -60,6 +60,14 @@ class TestVisitorOut : public QObject
     }
 
     // Search, and the visit picked in the search window.
+    // A barcode scanner reads the pass: it types the ID and Enter where the window put the focus.
+    static void scan(const QString &scanned)
+    {
+        QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
+        QTest::keyClicks(QApplication::focusWidget(), scanned);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
     static void pickVisit(TestDesk &desk, VisitorOutDialog &w)
     {
         desk.oper().queueModal([](QDialog *search) {
@@ -104,10 +112,7 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         VisitorOutDialog w;
-        QMap<QString, QString> labelOf;
-        for (const QLabel *label : w.findChildren<QLabel *>())
-            if (label->buddy())
-                labelOf.insert(label->buddy()->objectName(), label->text());
+        const QMap<QString, QString> labelOf = labelsByBox(&w);
         const QMap<QString, QString> labels{{"txtemp", "Emp Name:-"},
                                             {"txtdept", "Dept Name:-"},
                                             {"cbofloor", "Sitting Floor"},
@@ -136,10 +141,7 @@ private Q_SLOTS:
             {"CmdSearch", "&Search"}, {"CmdSave", "&Save"}, {"CmdCancel", "&Cancel"}, {"CmdClose", "C&lose"}};
         for (const auto &[name, caption] : buttons)
             QCOMPARE(child<QPushButton>(&w, name)->text(), caption);
-        const auto *purposes = child<QComboBox>(&w, "cbovpurpose");
-        QCOMPARE(purposes->count(), 3);
-        for (int i = 0; i < purposes->count(); ++i)
-            QCOMPARE(purposes->itemText(i), (QStringList{"Official", "Personal", "Others"}).at(i));
+        QCOMPARE(items(&w, "cbovpurpose"), (QStringList{"Official", "Personal", "Others"}));
         for (const auto &[name, length] : {std::pair{"txtemp", 25},
                                            {"txtdept", 30},
                                            {"txtvid", 12},
@@ -234,9 +236,7 @@ private Q_SLOTS:
         addVisit(desk);
         VisitorOutDialog w;
         showActive(&w);
-        QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
-        QTest::keyClicks(QApplication::focusWidget(), scanned);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        scan(scanned);
         QVERIFY(desk.oper().modalWindows().isEmpty());
         QVERIFY(desk.oper().texts().isEmpty());
         QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Search);
@@ -277,9 +277,7 @@ private Q_SLOTS:
         addVisit(desk);
         VisitorOutDialog w;
         showActive(&w);
-        QCOMPARE(focusName(), QStringLiteral("CmdSearch"));
-        QTest::keyClicks(QApplication::focusWidget(), scanned);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        scan(scanned);
         QVERIFY(desk.oper().modalWindows().isEmpty());
         QCOMPARE(desk.oper().texts(), QStringList{message});
         QCOMPARE(w.Mode, VisitorOutDialog::WindowMode::Idle);
