@@ -31,7 +31,9 @@ VisitorTypeDialog::VisitorTypeDialog(QWidget *parent) : QDialog(parent)
     LvwType->setColumnCount(3);
     LvwType->setHeaderLabels({QString(), QStringLiteral("Type"), QStringLiteral("Valid (hours)")});
     LvwType->setColumnWidth(0, twipsToPixels(this, 500));
-    LvwType->setColumnWidth(1, twipsToPixels(this, 7000));
+    // The type keeps most of the list; its validity fits beside it without a scroll bar.
+    LvwType->setColumnWidth(1, twipsToPixels(this, 5500));
+    LvwType->setColumnWidth(2, twipsToPixels(this, 1400));
     LvwType->setMinimumSize(twipsToPixels(this, 7500) + 24, 260);
 
     Text1 = makeBox(this, "Text1", 60);
