@@ -137,24 +137,47 @@ const char *const kServerIndexes[][4] = {
 };
 
 // The look-up indexes of a dialect: each is name, table, columns and an optional condition.
-QList<const char *const *> indexesFor(Dialect::Kind kind)
+// The expression a prefix index keeps: the first letters of a column in lower case. The same text in
+// the index and the condition, or the server does not see that the index serves it.
+QString prefixExpression(const QString &column, int letters)
 {
-    QList<const char *const *> list;
+    return QStringLiteral("substr(lower(%1),1,%2)").arg(column).arg(letters);
+}
+
+struct Index
+{
+    QString name, table, columns, condition;
+};
+
+Index indexOf(const char *const *ix)
+{
+    return {QString::fromLatin1(ix[0]), QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2]),
+            ix[3] ? QString::fromLatin1(ix[3]) : QString()};
+}
+
+QList<Index> indexesFor(Dialect::Kind kind)
+{
+    QList<Index> list;
     for (const auto &ix : kIndexes)
-        list << ix;
+        list << indexOf(ix);
     if (kind == Dialect::PostgreSQL)
         for (const auto &ix : kServerIndexes)
-            list << ix;
+            list << indexOf(ix);
+    // The visitor search's: one index per number of first letters, each in the search's order.
+    if (kind != Dialect::SqlServer)
+        for (const QString &column : Dialect::PrefixColumns)
+            for (int letters = 1; letters <= Dialect::PrefixLetters; ++letters)
+                list << Index{QStringLiteral("ix_visit_%1_first%2").arg(column).arg(letters),
+                              QStringLiteral("tblvisitormaster"),
+                              prefixExpression(column, letters) + QStringLiteral(", ddate, cvid"), QString()};
     return list;
 }
 
-QString createIndex(const char *const *ix, const QString &ifNotExists)
+QString createIndex(const Index &ix, const QString &ifNotExists)
 {
-    QString statement =
-        QStringLiteral("create index %1%2 on %3 (%4)")
-            .arg(ifNotExists, QString::fromLatin1(ix[0]), QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2]));
-    if (ix[3])
-        statement += QStringLiteral(" where ") + QString::fromLatin1(ix[3]);
+    QString statement = QStringLiteral("create index %1%2 on %3 (%4)").arg(ifNotExists, ix.name, ix.table, ix.columns);
+    if (!ix.condition.isEmpty())
+        statement += QStringLiteral(" where ") + ix.condition;
     return statement;
 }
 
@@ -227,7 +250,7 @@ QStringList Dialect::createBaseTables() const
         statements << QStringLiteral("create table %1 (%2)")
                           .arg(QString::fromLatin1(table.name), columns.join(QStringLiteral(", ")));
     }
-    for (const char *const *ix : indexesFor(m_kind))
+    for (const Index &ix : indexesFor(m_kind))
         statements << createIndex(ix, QString());
     return statements;
 }
@@ -238,10 +261,9 @@ QStringList Dialect::indexStatements() const
     // ix_visit_visitor serves everything the older index on the name alone did.
     statements << (m_kind == SqlServer ? QStringLiteral("drop index if exists ix_visit_vname on tblvisitormaster")
                                        : QStringLiteral("drop index if exists ix_visit_vname"));
-    for (const char *const *ix : indexesFor(m_kind)) {
+    for (const Index &ix : indexesFor(m_kind)) {
         if (m_kind == SqlServer)
-            statements << QStringLiteral("if not exists (select * from sys.indexes where name = '%1') ")
-                                  .arg(QString::fromLatin1(ix[0]))
+            statements << QStringLiteral("if not exists (select * from sys.indexes where name = '%1') ").arg(ix.name)
                               + createIndex(ix, QString());
         else
             statements << createIndex(ix, QStringLiteral("if not exists "));
@@ -261,6 +283,30 @@ QString Dialect::firstRows(const QString &select, int rows) const
     return select.left(m.capturedEnd()) + QStringLiteral("top %1 ").arg(rows) + select.mid(m.capturedEnd());
 }
 
+QString Dialect::rowsFrom(const QString &select, int first, int rows) const
+{
+    if (m_kind == SqlServer)
+        return select + QStringLiteral(" offset %1 rows fetch next %2 rows only").arg(first).arg(rows);
+    return select + QStringLiteral(" limit %1 offset %2").arg(rows).arg(first);
+}
+
+const QStringList Dialect::PrefixColumns{QStringLiteral("vname"), QStringLiteral("phoneno")};
+
+
+QString Dialect::samePrefixLetters(const QString &column, int letters) const
+{
+    if (m_kind == SqlServer || letters < 1)
+        return QString();
+    letters = std::min(letters, int(PrefixLetters));
+    return prefixExpression(column, letters) + QStringLiteral(" = ") + prefixExpression(QStringLiteral("?"), letters);
+}
+
+int Dialect::prefixLettersOf(const QString &typed)
+{
+    // The servers count characters, not UTF-16 units: an emoji is one letter there.
+    return std::min(int(typed.toUcs4().size()), int(PrefixLetters));
+}
+
 QString Dialect::startsWith(const QString &column) const
 {
     if (m_kind == PostgreSQL)
@@ -271,11 +317,9 @@ QString Dialect::startsWith(const QString &column) const
 QStringList Dialect::dropIndexStatements() const
 {
     QStringList statements;
-    for (const char *const *ix : indexesFor(m_kind)) {
-        const QString name = QString::fromLatin1(ix[0]);
-        statements << (m_kind == SqlServer
-                           ? QStringLiteral("drop index if exists %1 on %2").arg(name, QString::fromLatin1(ix[1]))
-                           : QStringLiteral("drop index if exists ") + name);
+    for (const Index &ix : indexesFor(m_kind)) {
+        statements << (m_kind == SqlServer ? QStringLiteral("drop index if exists %1 on %2").arg(ix.name, ix.table)
+                                           : QStringLiteral("drop index if exists ") + ix.name);
     }
     return statements;
 }

@@ -28,11 +28,25 @@ public:
     // The select statement limited to its first rows, so that the server sends no more than a list
     // shows ("limit", or "top" on SQL Server).
     QString firstRows(const QString &select, int rows) const;
+    // The rows of an ordered select from the given one (0 the first) on, no more than rows of them.
+    QString rowsFrom(const QString &select, int first, int rows) const;
 
     // The condition that a column begins with the value bound to its one parameter (likePrefix()),
     // in the form the server's look-up index serves: PostgreSQL has no index for "like" on citext,
     // so it compares lower-case texts there.
     QString startsWith(const QString &column) const;
+
+    // How many first letters of a column the prefix indexes keep (PrefixColumns), each index followed by
+    // the visit's date and counter, so that the visits beginning with a few letters come newest first
+    // straight from an index, without reading and sorting every match.
+    static constexpr int PrefixLetters = 4;
+    static const QStringList PrefixColumns;
+    // The condition that the column's first letters (at most PrefixLetters, as many as the typed text
+    // has) equal those of the text bound to its one parameter (the typed text itself, not likePrefix()):
+    // what lets a prefix index serve a search. Empty where the server has no such index.
+    QString samePrefixLetters(const QString &column, int letters) const;
+    // The number of letters to give samePrefixLetters() for a typed text.
+    static int prefixLettersOf(const QString &typed);
 
     // The look-up indexes, each created only where it is missing: run at each login, so that an
     // older database gains them too.

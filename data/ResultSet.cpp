@@ -170,6 +170,15 @@ static int compareValues(const QVariant &a, const QVariant &b)
     return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
 }
 
+void ResultSet::append(const ResultSet &more)
+{
+    if (m_columns.isEmpty())
+        m_columns = more.m_columns;
+    if (more.m_columns != m_columns)
+        return;
+    m_rows += more.m_rows;
+}
+
 void ResultSet::sortByKeys(const QVector<qint64> &keys)
 {
     if (keys.size() != m_rows.size())

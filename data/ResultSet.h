@@ -43,6 +43,9 @@ public:
     QDateTime dateTime(const QString &name) const { return toDateTime(value(name)); }
     QByteArray bytes(const QString &name) const { return value(name).toByteArray(); }
 
+    // Adds the rows of a further page of the same statement; a set of other columns adds nothing.
+    void append(const ResultSet &more);
+
     // Orders the rows by one column, as text without regard to capitals or by number/date.
     void sort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
     // Puts the rows in the order of their keys, one a row, smallest first; equal keys keep their order.

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 const QString Title = QStringLiteral("Visitor Search");
@@ -90,23 +91,37 @@ void VisitorSearchDialog::search(const QString &typed)
     // Emptying the box leaves the last list on screen to pick from.
     if (typed.isEmpty())
         return;
+    const bool byName = optVisitorName->isChecked();
     try {
         VisitorSearchQueries visits(*appState().Conn);
-        showFound(optVisitorName->isChecked() ? visits.byVisitorName(typed) : visits.byMobileNo(typed));
+        showFound(byName ? visits.byVisitorName(typed) : visits.byMobileNo(typed));
     } catch (const DbError &e) {
         showFound(ResultSet());
         op().showError(this, e);
+        return;
+    }
+    m_model->setNextPage([this, byName, typed](int held) { return page(byName, typed, held); },
+                         VisitorSearchQueries::PageRows);
+}
+
+ResultSet VisitorSearchDialog::page(bool byName, const QString &typed, int first)
+{
+    try {
+        VisitorSearchQueries visits(*appState().Conn);
+        return byName ? visits.byVisitorName(typed, first) : visits.byMobileNo(typed, first);
+    } catch (const DbError &e) {
+        // The list asks while it lays itself out or scrolls: no message box in the middle of that.
+        QTimer::singleShot(0, this, [this, e] { op().showError(this, e); });
+        return ResultSet();
     }
 }
 
 void VisitorSearchDialog::showFound(const ResultSet &rows)
 {
     if (rows.recordCount() == 0) {
-        m_found = ResultSet();
         m_model->clear();
         return;
     }
-    m_found = rows;
     m_model->setResultSet(rows);
     m_model->setCaptions(GridCaptions);
     DataGrdUser->resizeColumnsToContents();
@@ -114,9 +129,10 @@ void VisitorSearchDialog::showFound(const ResultSet &rows)
 
 void VisitorSearchDialog::pickRow(int row)
 {
-    if (row < 0 || row >= m_found.recordCount())
+    const ResultSet &found = m_model->resultSet();
+    if (row < 0 || row >= found.recordCount())
         return;
-    appState().SelectedVid = ResultSet::toText(m_found.row(row).value(0));
+    appState().SelectedVid = ResultSet::toText(found.row(row).value(0));
     accept();
 }
 

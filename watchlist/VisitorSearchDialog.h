@@ -29,6 +29,8 @@ protected:
 private:
     void search(const QString &typed);
     void showFound(const ResultSet &rows);
+    // A page of visits for the typed text; a failure is shown once the list has done its work.
+    ResultSet page(bool byName, const QString &typed, int first);
     void pickRow(int row);
 
     QRadioButton *optVisitorName;
@@ -37,5 +39,4 @@ private:
     QTableView *DataGrdUser;
     QPushButton *Command2;
     ResultSetModel *m_model;
-    ResultSet m_found;
 };

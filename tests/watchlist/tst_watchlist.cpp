@@ -1,7 +1,9 @@
 #include "DefaulterQueries.h"
 #include "DefaulterViewerDialog.h"
 #include "TestDesk.h"
+#include "VisitId.h"
 #include "VisitorSearchDialog.h"
+#include "VisitorSearchQueries.h"
 #include "Visits.h"
 #include "WindowDriver.h"
 
@@ -395,6 +397,86 @@ private Q_SLOTS:
         click(&w, "Command2");
         QVERIFY(!w.isVisible());
         QVERIFY(appState().SelectedVid.isEmpty());
+    }
+
+    // A frequent visitor's list comes a screenful at a time, newest first; scrolling to its end
+    // fetches the rest, down to the first visit ever, which can be picked like any other.
+    void longListIsFetchedAsItScrolls_data() { TestDesk::addBackendRows(); }
+    void longListIsFetchedAsItScrolls()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addSearchVisits(desk.db());
+        QStringList newestFirst;
+        const QDate firstDay(2023, 1, 1);
+        Transaction tx(desk.db());
+        for (int i = 119; i >= 0; --i) {
+            const QDate day = firstDay.addDays(i / 2);
+            const int counter = i % 2 + 1;
+            const QString vid = VisitId{day, counter}.text();
+            newestFirst << vid;
+            addVisit(desk.db(), deskVisit({.vid = vid, .day = day, .name = "Moti Lal", .phone = "9600000001"}));
+        }
+        tx.commit();
+        VisitorSearchDialog w;
+        showActive(&w);
+        type(&w, "txtsearch", "mo");
+        QCOMPARE(column(grid(&w), 0), newestFirst.mid(0, VisitorSearchQueries::PageRows));
+        // Each Ctrl+End goes to the last row the list holds, and reaching it fetches the next screenful.
+        QTest::keyClick(grid(&w), Qt::Key_Down);
+        for (int rows : {100, 120, 120}) {
+            QTest::keyClick(grid(&w), Qt::Key_End, Qt::ControlModifier);
+            QTRY_COMPARE(grid(&w)->model()->rowCount(), rows);
+        }
+        QCOMPARE(column(grid(&w), 0), newestFirst);
+        QTest::keyClick(grid(&w), Qt::Key_Return);
+        QCOMPARE(appState().SelectedVid, newestFirst.last());
+        QVERIFY(desk.oper().shown().isEmpty());
+    }
+
+    // The search reads its first screen straight from an index in the list's order, never every
+    // match sorted: a common first letter matches a large share of a million visits.
+    void searchIsServedByAnIndex_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("index");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "one letter") << "vname" << "R" << "ix_visit_vname_first1";
+            TestDesk::newBackendRow(b, "three letters") << "vname" << "Rav" << "ix_visit_vname_first3";
+            TestDesk::newBackendRow(b, "a whole name") << "vname" << "Ravi Das" << "ix_visit_vname_first4";
+            TestDesk::newBackendRow(b, "two digits") << "phoneno" << "98" << "ix_visit_phoneno_first2";
+            TestDesk::newBackendRow(b, "an emoji is one letter") << "vname" << "\U0001F600x" << "ix_visit_vname_first2";
+        }
+    }
+    void searchIsServedByAnIndex()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, index);
+        TestDesk desk(backend, true);
+        addSearchVisits(desk.db());
+        QVariantList values;
+        const QString statement = VisitorSearchQueries(desk.db()).statement(column, typed, 50, values);
+        QString plan;
+        if (desk.db().dialect().kind() == Dialect::SQLite) {
+            const ResultSet rows = desk.db().query(QStringLiteral("explain query plan ") + statement, values);
+            for (int r = 0; r < rows.recordCount(); ++r)
+                plan += rows.row(r).last().toString() + QLatin1Char('\n');
+            QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+        } else {
+            // A handful of rows would be read whole; what counts is that the index can give the order.
+            Transaction tx(desk.db());
+            for (const char *off : {"enable_seqscan", "enable_bitmapscan", "enable_sort"})
+                desk.db().execute(QStringLiteral("set local %1 = off").arg(QLatin1String(off)));
+            const ResultSet rows = desk.db().query(QStringLiteral("explain ") + statement, values);
+            for (int r = 0; r < rows.recordCount(); ++r)
+                plan += rows.row(r).first().toString() + QLatin1Char('\n');
+            QVERIFY2(!plan.contains(QLatin1String("Sort")), qPrintable(plan));
+        }
+        QVERIFY2(plan.contains(index + QLatin1Char(' ')) || plan.contains(index + QLatin1Char('\n')), qPrintable(plan));
     }
 
     // ---- Defaulter viewer ----
