@@ -5,10 +5,12 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QValidator>
 
 namespace {
@@ -126,4 +128,28 @@ QDateEdit *makeDatePicker(QWidget *parent, const char *name)
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setCalendarPopup(true);
     return picker;
+}
+
+QString addCommandKey(QWidget *window, QPushButton *button, const QKeySequence &keys)
+{
+    auto *shortcut = new QShortcut(keys, window);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+    });
+    const QString key = keys.toString(QKeySequence::NativeText);
+    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+    button->setToolTip((button->toolTip().isEmpty() ? caption : button->toolTip()) + QStringLiteral(" (") + key
+                       + QLatin1Char(')'));
+    return key + QLatin1Char(' ') + caption;
+}
+
+QLabel *makeKeysLine(QWidget *parent, const QStringList &keys)
+{
+    auto *line = new QLabel(keys.join(QStringLiteral("   ")), parent);
+    line->setObjectName(QStringLiteral("lblKeys"));
+    line->setAccessibleName(QStringLiteral("Keys"));
+    line->setFrameShape(QFrame::StyledPanel);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
 }

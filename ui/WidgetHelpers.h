@@ -6,6 +6,7 @@ class QCheckBox;
 class QDateEdit;
 class QGridLayout;
 class QDialog;
+class QKeySequence;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -45,3 +46,11 @@ QLabel *addGridRow(QGridLayout *grid, int row, int column, const char *labelName
 
 // A date picker showing dd/MM/yyyy with a calendar, set to today.
 QDateEdit *makeDatePicker(QWidget *parent, const char *name);
+
+// A key that presses the button while the window is open, when the button is enabled and shown; the
+// caption stays as it is and the key is added to the tooltip. Gives "<key> <caption>" for the
+// window's line of keys.
+QString addCommandKey(QWidget *window, QPushButton *button, const QKeySequence &keys);
+
+// The line at the foot of a window that lists its command keys.
+QLabel *makeKeysLine(QWidget *parent, const QStringList &keys);

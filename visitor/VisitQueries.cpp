@@ -55,6 +55,26 @@ ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)
     return m_db.query(sql, {likePrefix(prefix)}, LookupRows);
 }
 
+ResultSet VisitQueries::employeesStartingWith(const QString &prefix, const QString &department)
+{
+    return m_db.query(QStringLiteral("select e.EmpName,d.departmentname from tblemployee e "
+                                     "inner join tbldepartment d on d.departmentcode=e.Departmentcode "
+                                     "where e.EmpName like ? escape '\\' and d.departmentname like ? escape '\\' "
+                                     "order by e.EmpName,d.departmentname"),
+                      {likePrefix(prefix), likePrefix(department)}, LookupRows);
+}
+
+ResultSet VisitQueries::latestVisitOf(const QVariant &name, const QVariant &address, const QVariant &phone)
+{
+    // The look-up lists a visitor without an address or number as null; "" stands for it here.
+    const auto text = [](const QVariant &v) { return QVariant(ResultSet::toText(v)); };
+    return m_db.query(QStringLiteral("select a.CompanyName,a.EmployeeName,b.departmentname from tblvisitormaster a "
+                                     "left join tbldepartment b on b.departmentcode=a.dept "
+                                     "where a.vname=? and coalesce(a.vaddress,'')=? and coalesce(a.phoneno,'')=? "
+                                     "order by a.ddate desc, a.cvid desc"),
+                      {text(name), text(address), text(phone)}, 1);
+}
+
 QStringList VisitQueries::visitorTypes()
 {
     QStringList types;

@@ -88,6 +88,13 @@ public:
 
     ResultSet departmentsStartingWith(const QString &prefix);
     ResultSet returningVisitorsStartingWith(const QString &prefix);
+    // Employees of the master whose names begin with the prefix, in a department whose name begins
+    // with the department typed (every department when none is): columns EmpName, departmentname.
+    ResultSet employeesStartingWith(const QString &prefix, const QString &department);
+    // What a returning visitor's latest visit, by name, address and mobile number as the name look-up
+    // lists them, brings along: columns CompanyName, EmployeeName and departmentname (null when its
+    // department is gone from the master). Empty when there is no such visit.
+    ResultSet latestVisitOf(const QVariant &name, const QVariant &address, const QVariant &phone);
     QStringList visitorTypes();
     // The hours a pass of the visitor type is valid from the in time; 0 when the type sets none.
     int validHoursOf(const QString &visitorType);

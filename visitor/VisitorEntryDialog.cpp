@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,7 +195,10 @@ void VisitorEntryDialog::buildWindow()
     lstvname = new QListWidget(this);
     lstvname->setObjectName(QStringLiteral("lstvname"));
     lstvname->setAccessibleName(QStringLiteral("Earlier visitors"));
-    for (QListWidget *list : {lstdept, lstvname}) {
+    lstemp = new QListWidget(this);
+    lstemp->setObjectName(QStringLiteral("lstemp"));
+    lstemp->setAccessibleName(QStringLiteral("Employees"));
+    for (QListWidget *list : {lstdept, lstvname, lstemp}) {
         list->hide();
         list->setFocusPolicy(Qt::ClickFocus);
         list->installEventFilter(this);
@@ -214,6 +218,7 @@ void VisitorEntryDialog::buildWindow()
     auto *root = new QVBoxLayout(this);
     root->addWidget(SSTab1);
     root->addLayout(buttons);
+    root->addWidget(makeKeysLine(this, addShortcuts()));
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     const QList<QWidget *> order{
@@ -241,20 +246,38 @@ void VisitorEntryDialog::buildWindow()
         if (LookupArmed)
             lookUpVisitors();
     });
+    connect(txtemp, &QLineEdit::textEdited, this, [this] {
+        if (LookupArmed)
+            lookUpEmployees();
+    });
     connect(lstdept, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { chooseDepartment(lstdept->row(item)); });
     connect(lstdept, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { chooseDepartment(lstdept->row(item)); });
+            [this](QListWidgetItem *item) { chooseDepartment(lstdept->row(item), true); });
+    connect(lstemp, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseEmployee(lstemp->row(item)); });
+    connect(lstemp, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { chooseEmployee(lstemp->row(item), true); });
     connect(lstvname, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showVisitorAt(lstvname->row(item)); });
     connect(lstvname, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { chooseVisitor(lstvname->row(item)); });
+            [this](QListWidgetItem *item) { chooseVisitor(lstvname->row(item), true); });
     for (QWidget *w :
-         {static_cast<QWidget *>(txtdept), static_cast<QWidget *>(txtvname), static_cast<QWidget *>(txtvAddress),
+         {static_cast<QWidget *>(txtemp), static_cast<QWidget *>(txtdept), static_cast<QWidget *>(txtvname), static_cast<QWidget *>(txtvAddress),
           static_cast<QWidget *>(txtvphone), static_cast<QWidget *>(txtvintime), static_cast<QWidget *>(txtvouttime),
           static_cast<QWidget *>(cbovpurpose), static_cast<QWidget *>(txtvremarks), static_cast<QWidget *>(img1)})
         w->installEventFilter(this);
     ApostropheFilter::install(this);
+}
+
+QStringList VisitorEntryDialog::addShortcuts()
+{
+    // Alt+N is taken by both New buttons' captions: the function keys tell them apart.
+    return {addCommandKey(this, CmdNew, QKeySequence(Qt::Key_F2)),
+            addCommandKey(this, cmdNewExisting, QKeySequence(Qt::Key_F3)),
+            addCommandKey(this, CmdEdit, QKeySequence(Qt::Key_F4)),
+            addCommandKey(this, cmdCapture, QKeySequence(Qt::Key_F5)),
+            addCommandKey(this, CmdSave, QKeySequence(Qt::CTRL | Qt::Key_S))};
 }
 
 void VisitorEntryDialog::load()
@@ -347,6 +370,8 @@ void VisitorEntryDialog::startNewExisting()
     }
     txtvouttime->setText(QStringLiteral("00:00"));
     EnableFields();
+    // Whom the visitor meets this time comes first.
+    txtemp->setFocus();
 }
 
 void VisitorEntryDialog::startEdit()
@@ -357,8 +382,10 @@ void VisitorEntryDialog::startEdit()
     op().runModal(&search);
     if (appState().SelectedVid.isEmpty())
         return;
-    if (FILL_TEXT())
+    if (FILL_TEXT()) {
         EnableFields();
+        txtemp->setFocus();
+    }
 }
 
 void VisitorEntryDialog::cancel()
@@ -723,7 +750,7 @@ void VisitorEntryDialog::lookUpDepartments()
     placeList(lstdept, txtdept);
 }
 
-void VisitorEntryDialog::chooseDepartment(int row)
+void VisitorEntryDialog::chooseDepartment(int row, bool moveOn)
 {
     if (row < 0 || row >= DeptLookup.recordCount())
         return;
@@ -734,6 +761,49 @@ void VisitorEntryDialog::chooseDepartment(int row)
     cbofloor->setCurrentIndex(0);
     LookupArmed = true;
     lstdept->hide();
+    if (moveOn)
+        moveOnFrom(txtdept);
+}
+
+void VisitorEntryDialog::lookUpEmployees()
+{
+    try {
+        EmpLookup = VisitQueries(*appState().Conn).employeesStartingWith(txtemp->text().trimmed(),
+                                                                         txtdept->text().trimmed());
+    } catch (const DbError &) {
+        // The box is free text: a failed look-up leaves it to the typing.
+        EmpLookup = ResultSet();
+    }
+    lstemp->clear();
+    if (EmpLookup.recordCount() == 0 || txtemp->text().trimmed().isEmpty()) {
+        lstemp->hide();
+        return;
+    }
+    for (int i = 0; i < EmpLookup.recordCount(); ++i)
+        lstemp->addItem(ResultSet::toText(EmpLookup.row(i).value(0)) + QStringLiteral(" \u2013 ")
+                        + ResultSet::toText(EmpLookup.row(i).value(1)));
+    EmpLookup.moveFirst();
+    placeList(lstemp, txtemp);
+}
+
+void VisitorEntryDialog::chooseEmployee(int row, bool moveOn)
+{
+    if (row < 0 || row >= EmpLookup.recordCount())
+        return;
+    EmpLookup.setAbsolutePosition(row + 1);
+    LookupArmed = false;
+    txtemp->setText(EmpLookup.text(QStringLiteral("EmpName")));
+    // The employee's department, as choosing it from the department list would put it.
+    if (txtdept->text().trimmed() != EmpLookup.text(QStringLiteral("departmentname"))) {
+        txtdept->setText(EmpLookup.text(QStringLiteral("departmentname")));
+        txtextention->clear();
+        cbofloor->setCurrentIndex(0);
+    }
+    LookupArmed = true;
+    lstemp->hide();
+    lstdept->hide();
+    if (moveOn)
+        moveOnFrom(txtdept);
 }
 
 void VisitorEntryDialog::lookUpVisitors()
@@ -766,7 +836,7 @@ void VisitorEntryDialog::showVisitorAt(int row)
     copyText(txtvphone, NameLookup.value(QStringLiteral("phoneno")));
 }
 
-void VisitorEntryDialog::chooseVisitor(int row)
+void VisitorEntryDialog::chooseVisitor(int row, bool moveOn)
 {
     if (row < 0 || row >= NameLookup.recordCount())
         return;
@@ -774,12 +844,61 @@ void VisitorEntryDialog::chooseVisitor(int row)
     LookupArmed = false;
     txtvname->setText(NameLookup.text(QStringLiteral("vname")));
     lstvname->hide();
+    ResultSet latest;
+    try {
+        latest = VisitQueries(*appState().Conn)
+                     .latestVisitOf(NameLookup.value(QStringLiteral("vname")),
+                                    NameLookup.value(QStringLiteral("vaddress")),
+                                    NameLookup.value(QStringLiteral("phoneno")));
+    } catch (const DbError &) {
+        // What the visitor brings along is a help; the visit is typed without it.
+        latest = ResultSet();
+    }
+    if (!latest.eof() && txtCompanyName->text().trimmed().isEmpty()) {
+        txtCompanyName->clear();
+        copyText(txtCompanyName, latest.value(QStringLiteral("CompanyName")));
+    }
+    if (moveOn && !offerLastMet(latest))
+        moveOnFrom(txtvname);
+}
+
+bool VisitorEntryDialog::offerLastMet(const ResultSet &latest)
+{
+    if (latest.eof() || !txtemp->text().trimmed().isEmpty())
+        return false;
+    const QString employee = latest.text(QStringLiteral("EmployeeName")).trimmed();
+    const QString department = latest.text(QStringLiteral("departmentname")).trimmed();
+    if (employee.isEmpty() || department.isEmpty())
+        return false;
+    EmpLookup = ResultSet({QStringLiteral("EmpName"), QStringLiteral("departmentname")}, {{employee, department}});
+    EmpLookup.moveFirst();
+    lstemp->clear();
+    lstemp->addItem(employee + QStringLiteral(" \u2013 ") + department);
+    placeList(lstemp, txtemp);
+    lstemp->setCurrentRow(0);
+    lstemp->setFocus();
+    return true;
+}
+
+void VisitorEntryDialog::moveOnFrom(QWidget *box)
+{
+    const QList<QLineEdit *> order{txtemp, txtdept, txtvname, txtCompanyName, txtvAddress, txtvphone};
+    const int from = int(order.indexOf(box));
+    for (int step = 1; step <= order.size(); ++step) {
+        QLineEdit *next = order.at((from + step) % order.size());
+        if (next->isEnabled() && next->text().trimmed().isEmpty()) {
+            next->setFocus();
+            return;
+        }
+    }
+    cbovpurpose->setFocus();
 }
 
 void VisitorEntryDialog::hideLookups()
 {
     lstdept->hide();
     lstvname->hide();
+    lstemp->hide();
 }
 
 bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
@@ -788,19 +907,26 @@ bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::FocusIn) {
         if (watched == txtdept) {
             lstvname->hide();
+            lstemp->hide();
             LookupArmed = true;
         } else if (watched == txtvname) {
             hideLookups();
             LookupArmed = true;
-        } else if (watched != lstdept && watched != lstvname) {
+        } else if (watched == txtemp) {
+            lstdept->hide();
+            lstvname->hide();
+            LookupArmed = true;
+        } else if (watched != lstdept && watched != lstvname && watched != lstemp) {
             hideLookups();
         }
-    } else if (type == QEvent::FocusOut && (watched == lstdept || watched == lstvname)) {
+    } else if (type == QEvent::FocusOut && (watched == lstdept || watched == lstvname || watched == lstemp)) {
         // Leaving a list chooses its selected entry.
         auto *list = static_cast<QListWidget *>(watched);
         if (list->isVisible() && list->currentRow() >= 0) {
             if (list == lstdept)
                 chooseDepartment(list->currentRow());
+            else if (list == lstemp)
+                chooseEmployee(list->currentRow());
             else
                 chooseVisitor(list->currentRow());
         }
@@ -809,18 +935,20 @@ bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
     } else if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == txtdept && enter) {
-            lstdept->hide();
+        if ((watched == txtdept || watched == txtemp) && enter) {
+            (watched == txtdept ? lstdept : lstemp)->hide();
+            moveOnFrom(static_cast<QWidget *>(watched));
             return true;
         }
         if (watched == txtvname && enter) {
             if (!NameLookup.eof() && !NameLookup.bof())
                 txtvname->setText(NameLookup.text(QStringLiteral("vname")));
             lstvname->hide();
+            moveOnFrom(txtvname);
             return true;
         }
-        if ((watched == txtvname || watched == txtdept) && key == Qt::Key_Down) {
-            QListWidget *list = watched == txtvname ? lstvname : lstdept;
+        if ((watched == txtvname || watched == txtdept || watched == txtemp) && key == Qt::Key_Down) {
+            QListWidget *list = watched == txtvname ? lstvname : watched == txtdept ? lstdept : lstemp;
             if (watched == txtvname && list->count() > 0)
                 placeList(list, txtvname);
             if (list->isVisible()) {
@@ -848,9 +976,15 @@ void VisitorEntryDialog::keyPressEvent(QKeyEvent *event)
     // Escape closes an open look-up list; while a visit is on screen it does nothing more: a typed
     // visit is thrown away only by Cancel.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (lstdept->isVisible() || lstvname->isVisible()) {
+        if (lstdept->isVisible() || lstvname->isVisible() || lstemp->isVisible()) {
             event->accept();
+            // Back to the list's box, never to a hidden list; nothing is chosen.
+            QWidget *box = lstdept->hasFocus() ? txtdept : lstvname->hasFocus() ? txtvname : lstemp->hasFocus() ? txtemp : nullptr;
+            for (QListWidget *list : {lstdept, lstvname, lstemp})
+                list->setCurrentRow(-1);
             hideLookups();
+            if (box)
+                box->setFocus();
             return;
         }
         if (Mode != WindowMode::Idle) {

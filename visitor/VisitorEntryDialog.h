@@ -74,12 +74,22 @@ private:
     void cmdprint(const PassRow &pass);
 
     void lookUpDepartments();
-    void chooseDepartment(int row);
+    // moveOn: the choice was made with Enter or a double-click, so the focus goes to the next box.
+    void chooseDepartment(int row, bool moveOn = false);
+    void lookUpEmployees();
+    void chooseEmployee(int row, bool moveOn = false);
     void lookUpVisitors();
     void showVisitorAt(int row);
-    void chooseVisitor(int row);
+    void chooseVisitor(int row, bool moveOn = false);
+    // Offers the employee the returning visitor met last time as the first entry of the employee list.
+    bool offerLastMet(const ResultSet &latest);
     void hideLookups();
     void placeList(QListWidget *list, QWidget *under);
+    // The focus goes to the first empty box of whom to meet and who the visitor is, in filling order
+    // after the given box; to the purpose when all of them are filled.
+    void moveOnFrom(QWidget *box);
+    // The command keys, each as "<key> <caption>".
+    QStringList addShortcuts();
 
     void switchCamera();
     void capture();
@@ -95,6 +105,7 @@ private:
     QLineEdit *txtemp;
     QLineEdit *txtdept;
     QListWidget *lstdept;
+    QListWidget *lstemp;
     QComboBox *cbofloor;     // never shown: set by the department look-up and by loading a visit
     QLineEdit *txtextention; // never shown, likewise
     QLineEdit *txtvid;
@@ -128,6 +139,7 @@ private:
     ResultSet LoadedVisit;
     ResultSet DeptLookup;
     ResultSet NameLookup;
+    ResultSet EmpLookup;
     QImage m_photo;
     bool m_photoTaken = false; // the photo was captured here, not loaded with the visit
     bool m_capturing = false;  // a capture waits for the camera: the window takes no command

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,8 @@ void VisitorOutDialog::buildWindow()
     auto *root = new QVBoxLayout(this);
     root->addWidget(SSTab1);
     root->addLayout(buttons);
+    root->addWidget(makeKeysLine(this, {addCommandKey(this, CmdSearch, QKeySequence(Qt::Key_F3)),
+                                        addCommandKey(this, CmdSave, QKeySequence(Qt::CTRL | Qt::Key_S))}));
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     // The operator searches, checks the out time, and saves.
@@ -170,8 +173,10 @@ void VisitorOutDialog::search()
     CmdSearch->setEnabled(false);
     VisitorSearchDialog finder(this);
     op().runModal(&finder);
-    if (!appState().SelectedVid.isEmpty())
+    if (!appState().SelectedVid.isEmpty()) {
         FILL_TEXT();
+        CmdSave->setFocus();
+    }
 }
 
 void VisitorOutDialog::pickScanned(const QString &vid)

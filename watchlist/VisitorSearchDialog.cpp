@@ -45,6 +45,7 @@ VisitorSearchDialog::VisitorSearchDialog(QWidget *parent) : QDialog(parent)
 
     txtsearch = makeBox(this, "txtsearch");
     txtsearch->setAccessibleName(QStringLiteral("Search text"));
+    txtsearch->installEventFilter(this);
     connect(txtsearch, &QLineEdit::textChanged, this, &VisitorSearchDialog::search);
 
     m_model = new ResultSetModel(this);
@@ -144,6 +145,21 @@ void VisitorSearchDialog::reject()
 
 bool VisitorSearchDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // From the box: Enter takes the highlighted row, or the first; Down goes into the list.
+    if (watched == txtsearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const QModelIndex current = DataGrdUser->currentIndex();
+            pickRow(current.isValid() ? current.row() : 0);
+            return true;
+        }
+        if (key == Qt::Key_Down && m_model->rowCount() > 0) {
+            DataGrdUser->setFocus();
+            if (!DataGrdUser->currentIndex().isValid())
+                DataGrdUser->setCurrentIndex(m_model->index(0, 0));
+            return true;
+        }
+    }
     // Enter on a row picks it, for the operator who works the grid by keyboard.
     if (watched == DataGrdUser && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -655,7 +655,8 @@ private Q_SLOTS:
     }
 
     // The name look-up by keyboard: Down moves into the list, leaving the list chooses the entry
-    // selected, and Enter in the box takes the name of the visitor the list shows first.
+    // selected, and Enter in the box takes the name of the visitor the list shows first and moves on
+    // to the next empty box.
     void returningVisitorByKeyboard()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
@@ -687,7 +688,9 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(text(&w, "txtvname"), QStringLiteral("Ravi Kumar"));
         QVERIFY(!list->isVisible());
-        QCOMPARE(QApplication::focusWidget(), box);
+        // Company, address and number came with the first choice: whom to meet is the empty box left.
+        QCOMPARE(text(&w, "txtCompanyName"), QStringLiteral("Acme"));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&w, "txtemp"));
     }
 
     void defaulterWarning_data()
