@@ -117,7 +117,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     actInsideNow->setObjectName(QStringLiteral("actInsideNow"));
     actInsideNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     addAction(actInsideNow);
-    connect(actInsideNow, &QAction::triggered, this, &MainWindow::openInsideNow);
+    connect(actInsideNow, &QAction::triggered, this, &MainWindow::openInsideNow, Qt::QueuedConnection);
     picInsideNow->setToolTip(kInsideNow + QStringLiteral(" (")
                              + actInsideNow->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
 
@@ -147,8 +147,10 @@ QToolButton *MainWindow::addEntry(const char *iconName, const char *labelName, c
     button->setIconSize(QSize(40, 40));
     button->setAccessibleName(text);
     button->setToolTip(text);
+    // Queued: the window opens from the event loop, so that a click, a key or a screen reader's
+    // "activate" returns at once instead of waiting inside a modal window until it closes.
     if (command)
-        connect(button, &QToolButton::clicked, this, command);
+        connect(button, &QToolButton::clicked, this, command, Qt::QueuedConnection);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
@@ -243,7 +245,7 @@ void MainWindow::buildMenu()
     for (const auto &entry : entries) {
         QAction *action = masters->addAction(QString::fromLatin1(entry.text));
         action->setObjectName(QString::fromLatin1(entry.name));
-        connect(action, &QAction::triggered, this, entry.command);
+        connect(action, &QAction::triggered, this, entry.command, Qt::QueuedConnection);
     }
 }
 

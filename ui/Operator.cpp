@@ -13,6 +13,20 @@ const QString &Operator::title()
     return text;
 }
 
+QString Operator::kindOf(Icon icon, Buttons buttons)
+{
+    if (buttons == Buttons::YesNo)
+        return QStringLiteral("Question");
+    switch (icon) {
+    case Icon::Critical: return QStringLiteral("Critical");
+    case Icon::Warning: return QStringLiteral("Warning");
+    case Icon::Question: return QStringLiteral("Question");
+    case Icon::None:
+    case Icon::Information: break;
+    }
+    return QStringLiteral("Information");
+}
+
 Operator &op()
 {
     if (!current) {

@@ -18,6 +18,11 @@ public:
 
     static const QString &title(); // "KV Visitors Management System"
 
+    // What kind of message it is, in words, for those who cannot see its icon (a screen reader reads
+    // it as the box's description): "Question" for one that asks Yes or No, otherwise its icon's
+    // kind; a box without an icon informs.
+    static QString kindOf(Icon icon, Buttons buttons);
+
     virtual ~Operator() = default;
 
     virtual Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons) = 0;

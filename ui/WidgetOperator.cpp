@@ -13,6 +13,7 @@ Operator::Answer WidgetOperator::message(QWidget *parent, const QString &text, I
     QMessageBox box(parent);
     box.setWindowTitle(title());
     box.setText(text);
+    box.setAccessibleDescription(kindOf(icon, buttons));
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;

@@ -2,9 +2,15 @@
 #include "MainWindow.h"
 #include "TestDesk.h"
 #include "Visits.h"
+#include "WidgetOperator.h"
 #include "WindowDriver.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
+#include <QMessageBox>
 #include <QDialog>
 #include <QLabel>
 #include <QTableView>
@@ -203,6 +209,7 @@ private Q_SLOTS:
             window.findChild<QAction *>(command)->trigger();
         else
             QTest::mouseClick(window.findChild<QToolButton *>(command), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty())
             QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
@@ -246,10 +253,16 @@ private Q_SLOTS:
         TestDesk desk(QStringLiteral("sqlite"), true);
         MainWindow main;
         QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
         if (command.startsWith(QLatin1String("mnu")))
             main.findChild<QAction *>(command)->trigger();
         else
             QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
+        // The click, key or screen reader's activation has returned before any window opens.
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QVERIFY(!main.findChild<QDialog *>(window));
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QVERIFY(desk.oper().texts().isEmpty());
         if (modal) {
             QCOMPARE(desk.oper().modalWindows(), QStringList{window});
@@ -259,6 +272,9 @@ private Q_SLOTS:
             QVERIFY(opened);
             QVERIFY(opened->isVisible());
             QVERIFY(!opened->isModal());
+            // It takes the keyboard.
+            QTRY_COMPARE(QApplication::activeWindow(), opened);
+            QVERIFY(opened->isAncestorOf(QApplication::focusWidget()));
         }
     }
 
@@ -287,16 +303,19 @@ private Q_SLOTS:
                 main.findChild<QAction *>(command)->trigger();
             else
                 QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
+            QCoreApplication::processEvents(); // the command runs from the event loop
         };
         run(commands.at(0));
         QDialog *first = main.findChild<QDialog *>(window);
         QVERIFY(first);
         first->showMinimized();
+        drive::showActive(&main);
         run(commands.at(1));
         QCOMPARE(main.findChildren<QDialog *>(window).size(), 1);
         QCOMPARE(main.findChild<QDialog *>(window), first);
         QVERIFY(first->isVisible());
         QVERIFY(!first->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), first);
 
         // Once closed, the command opens it anew.
         first->close();
@@ -314,6 +333,7 @@ private Q_SLOTS:
         MainWindow window;
         QVERIFY(loadAs(window, QStringLiteral("Desk"), QStringLiteral("Server")));
         window.findChild<QAction *>(QStringLiteral("mnuUser"))->trigger();
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("You do not have the right to manage users.")});
         QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
 
@@ -321,6 +341,7 @@ private Q_SLOTS:
         MainWindow admin;
         QVERIFY(loadAs(admin, QStringLiteral("ADMIN"), QStringLiteral("Server")));
         admin.findChild<QAction *>(QStringLiteral("mnuUser"))->trigger();
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QVERIFY(desk.oper().texts().isEmpty());
     }
 
@@ -364,6 +385,7 @@ private Q_SLOTS:
 
         drive::showActive(&window);
         QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         auto *list = window.findChild<QDialog *>(QStringLiteral("frmInsideNow"));
         QVERIFY(list);
         QVERIFY(list->isVisible());
@@ -386,7 +408,85 @@ private Q_SLOTS:
         QVERIFY(loadAs(withoutRight, QStringLiteral("Desk"), QStringLiteral("Server")));
         drive::showActive(&withoutRight);
         QTest::keyClick(&withoutRight, Qt::Key_I, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QVERIFY(!withoutRight.findChild<QDialog *>(QStringLiteral("frmInsideNow")));
+    }
+
+    // A screen reader names every box, list and grid of every window, from its label where it has one.
+    void everyBoxHasAName_data() { commandsOpenTheirWindows_data(); }
+    void everyBoxHasAName()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(bool, modal);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        MainWindow main;
+        QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
+        QStringList unnamed;
+        const auto collect = [&unnamed](QWidget *w) {
+            for (QWidget *box : w->findChildren<QWidget *>()) {
+                const bool input = qobject_cast<QLineEdit *>(box) || qobject_cast<QComboBox *>(box)
+                                   || qobject_cast<QAbstractItemView *>(box)
+                                   || qobject_cast<QAbstractSpinBox *>(box);
+                // The boxes inside a list or a date picker belong to it.
+                if (!input || box->isHidden() || qobject_cast<QAbstractItemView *>(box->parentWidget())
+                    || qobject_cast<QAbstractSpinBox *>(box->parentWidget())
+                    || qobject_cast<QComboBox *>(box->parentWidget()))
+                    continue;
+                QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+                if (!read || read->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << box->objectName() + QLatin1Char('(') + QLatin1String(box->metaObject()->className())
+                                   + QLatin1Char(')');
+            }
+        };
+        desk.oper().queueModal([&collect](QDialog *d) {
+            collect(d);
+            d->reject();
+        });
+        if (command.startsWith(QLatin1String("mnu")))
+            main.findChild<QAction *>(command)->trigger();
+        else
+            QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
+        if (!modal)
+            collect(main.findChild<QDialog *>(window));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
+    // A real message box tells its kind in words to a screen reader, not only by its icon.
+    void messageBoxesTellTheirKind_data()
+    {
+        QTest::addColumn<Operator::Icon>("icon");
+        QTest::addColumn<Operator::Buttons>("buttons");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("information") << Operator::Icon::Information << Operator::Buttons::Ok << "Information";
+        QTest::newRow("no icon") << Operator::Icon::None << Operator::Buttons::Ok << "Information";
+        QTest::newRow("critical") << Operator::Icon::Critical << Operator::Buttons::Ok << "Critical";
+        QTest::newRow("warning") << Operator::Icon::Warning << Operator::Buttons::Ok << "Warning";
+        QTest::newRow("yes or no, information icon")
+            << Operator::Icon::Information << Operator::Buttons::YesNo << "Question";
+        QTest::newRow("yes or no, no icon") << Operator::Icon::None << Operator::Buttons::YesNo << "Question";
+    }
+    void messageBoxesTellTheirKind()
+    {
+        QFETCH(Operator::Icon, icon);
+        QFETCH(Operator::Buttons, buttons);
+        QFETCH(QString, kind);
+        WidgetOperator real;
+        QString description;
+        QString name;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+            description = read->text(QAccessible::Description);
+            name = box->text();
+            box->done(0);
+        });
+        real.message(nullptr, QStringLiteral("Enter The visitor Name..."), icon, buttons);
+        QCOMPARE(description, kind);
+        QCOMPARE(name, QStringLiteral("Enter The visitor Name..."));
     }
 
     void exitAsksFirst()
@@ -397,9 +497,11 @@ private Q_SLOTS:
         auto *exit = child<QToolButton>(&window, "picExitButton");
         desk.oper().queueAnswer(Operator::Answer::No);
         QTest::mouseClick(exit, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QVERIFY(!desk.oper().programEnded());
         desk.oper().queueAnswer(Operator::Answer::Yes);
         QTest::mouseClick(exit, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QVERIFY(desk.oper().programEnded());
         QCOMPARE(desk.oper().exitCode(), 0);
         QCOMPARE(desk.oper().texts(), QStringList(2, QStringLiteral("Are You Sure You Want To Exit")));
@@ -443,12 +545,15 @@ private Q_SLOTS:
         auto *employee = child<QToolButton>(&window, "PicEmployee");
         employee->setFocus();
         QTest::keyClick(employee, Qt::Key_Space);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QTest::keyClick(employee, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().texts(),
                  QStringList(2, QStringLiteral("Department Is Not Mentioned In Department Master")));
         auto *exit = child<QToolButton>(&window, "picExitButton");
         exit->setFocus();
         QTest::keyClick(exit, Qt::Key_Enter);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Are You Sure You Want To Exit"));
     }
 };

@@ -61,6 +61,7 @@ private Q_SLOTS:
 
         // A new department, from the bar.
         QTest::mouseClick(child<QToolButton>(main, "PicDepartment"), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QDialog *dept = child<QDialog>(main, "Frmdept");
         QVERIFY(QTest::qWaitForWindowActive(dept));
         click(dept, "CmdNew");
@@ -72,6 +73,7 @@ private Q_SLOTS:
 
         // An employee of it, the department taken from the suggestion list with Enter.
         QTest::mouseClick(child<QToolButton>(main, "PicEmployee"), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QDialog *emp = child<QDialog>(main, "frmEmpMaster");
         QVERIFY(QTest::qWaitForWindowActive(emp));
         click(emp, "CmdNew");
@@ -99,6 +101,7 @@ private Q_SLOTS:
             click(users, "CmdClose");
         });
         child<QAction>(main, "mnuUser")->trigger();
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Employee Details Saved SuccessFully"));
         QCOMPARE(
             desk.count(QStringLiteral("select * from tblUser where User_R = ? and VisitorIn = 'Y' and VisitorOut = 'Y' "
@@ -114,6 +117,7 @@ private Q_SLOTS:
             click(change, "cmdChange");
         });
         QTest::mouseClick(child<QToolButton>(main, "picPassword"), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Password Changed Successfully"));
         QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = 'Admin' and Pass = ?"),
                             {QStringLiteral("s3cret")}),
@@ -121,6 +125,7 @@ private Q_SLOTS:
 
         desk.oper().queueAnswer(Operator::Answer::Yes);
         QTest::mouseClick(child<QToolButton>(main, "picExitButton"), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QVERIFY(desk.oper().programEnded());
         QCOMPARE(desk.oper().unansweredQuestions(), 0);
     }
@@ -159,6 +164,7 @@ private Q_SLOTS:
         QVERIFY(!child<QToolButton>(main, "Picture2")->isVisibleTo(main));
         QVERIFY(child<QToolButton>(main, "PicCompany")->isVisibleTo(main));
         child<QAction>(main, "mnuUser")->trigger();
+        QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().lastText(), QStringLiteral("You do not have the right to manage users."));
         QVERIFY(desk.oper().modalWindows().endsWith(QStringLiteral("FormLogin")));
     }
