@@ -2,19 +2,22 @@
 #include "ChangePasswordDialog.h"
 #include "Database.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
 #include "ProgramFolder.h"
 #include "ProgramSetup.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QtTest>
 
 using drive::child;
 
-// An installed desk: the folder a new account starts with, and the first login that chooses Admin's
-// password.
+// An installed desk: the folder a new account starts with, the first login that chooses Admin's
+// password, and what the program says about itself without a display.
 class TestInstall : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,20 @@ class TestInstall : public QObject
         QTest::keyClicks(child<QLineEdit>(&login, "txtUser"), user);
         QTest::keyClicks(child<QLineEdit>(&login, "txtPassword"), password);
         QTest::mouseClick(child<QPushButton>(&login, "cmdOK"), Qt::LeftButton);
+    }
+
+    // Runs the installed-style program with the given arguments, without any display.
+    static QProcess *runProgram(const QStringList &arguments, const QString &home)
+    {
+        auto *run = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FRONTGATE_HOME"})
+            env.remove(QString::fromLatin1(display));
+        if (!home.isEmpty())
+            env.insert(QStringLiteral("FRONTGATE_HOME"), home);
+        run->setProcessEnvironment(env);
+        run->start(QStringLiteral(FRONTGATE_EXE), arguments);
+        return run;
     }
 
 private Q_SLOTS:
@@ -206,6 +223,62 @@ private Q_SLOTS:
         QCOMPARE(users(frontgateDatabase()), QStringList{"Admin:elsewhere"});
         QVERIFY(login.isVisible());
         QCOMPARE(appState().LoginOk, QString());
+    }
+
+    // The main window's Help menu names the version; its About line says it and the program folder.
+    void aboutLine()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        appState().LoginUser = QStringLiteral("Admin");
+        MainWindow window;
+        QVERIFY(window.load());
+        auto *about = window.findChild<QAction *>(QStringLiteral("mnuAbout"));
+        QVERIFY(about);
+        QCOMPARE(about->text(), QStringLiteral("&About Frontgate " FRONTGATE_EXPECTED_VERSION));
+        about->trigger();
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{QStringLiteral("Frontgate " FRONTGATE_EXPECTED_VERSION ", the visitor desk.\n\n"
+                                            "Program folder: ")
+                             + QDir::toNativeSeparators(desk.home())});
+    }
+
+    // --version and --help print without a display and end; --help says which folder is used and why.
+    void printsWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("withHome");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("version") << "--version" << true
+                                 << QStringList{QStringLiteral("frontgate " FRONTGATE_EXPECTED_VERSION)};
+        QTest::newRow("help, FRONTGATE_HOME")
+            << "--help" << true
+            << QStringList{"Usage: frontgate [--prepare-demo | --version | --help]", "  --prepare-demo  lay out",
+                           "  --version ", "  --help ", "Program folder: %home (named by FRONTGATE_HOME)"};
+        QTest::newRow("help, the build's own folder")
+            << "--help" << false
+            << QStringList{"Usage: frontgate", "Program folder: %exe (the executable's own folder)"};
+    }
+    void printsWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, withHome);
+        QFETCH(QStringList, lines);
+        QTemporaryDir home;
+        std::unique_ptr<QProcess> run(runProgram({option}, withHome ? home.path() : QString()));
+        QVERIFY(run->waitForFinished(30000));
+        QCOMPARE(run->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run->exitCode(), 0);
+        QCOMPARE(run->readAllStandardError(), QByteArray());
+        const QStringList printed = QString::fromLocal8Bit(run->readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (QString line : lines) {
+            line.replace(QStringLiteral("%home"), home.path());
+            line.replace(QStringLiteral("%exe"), QFileInfo(QStringLiteral(FRONTGATE_EXE)).absolutePath());
+            QVERIFY2(std::any_of(printed.cbegin(), printed.cend(), [&](const QString &p) { return p.startsWith(line); }),
+                     qPrintable(line + QStringLiteral(" not in:\n") + printed.join(QLatin1Char('\n'))));
+        }
+        // Nothing laid out: printing is all these options do.
+        if (withHome)
+            QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 };
 
