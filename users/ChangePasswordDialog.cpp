@@ -46,8 +46,8 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget *parent) : QDialog(parent)
     lblFirstPassword = new QLabel(this);
     lblFirstPassword->setObjectName(QStringLiteral("lblFirstPassword"));
     lblFirstPassword->setWordWrap(true);
-    lblFirstPassword->hide();
     form->addRow(lblFirstPassword);
+    form->setRowVisible(lblFirstPassword, false);
     form->addRow(QStringLiteral("Old Password"), txtOldPassword);
     form->addRow(QStringLiteral("New Password"), txtNewPassword);
     form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
@@ -84,7 +84,7 @@ void ChangePasswordDialog::askFirstPassword(const QString &loginPassword)
     // Still checked on Change: another desk may have chosen a password meanwhile.
     m_form->setRowVisible(txtOldPassword, false);
     lblFirstPassword->setText(FirstPassword.arg(appState().LoginUser));
-    lblFirstPassword->show();
+    m_form->setRowVisible(lblFirstPassword, true);
 }
 
 void ChangePasswordDialog::showEvent(QShowEvent *event)
