@@ -1,3 +1,5 @@
+#include "CommandLine.h"
+#include "DeskIcons.h"
 #include "ProgramSetup.h"
 #include "QtCamera.h"
 #include "Startup.h"
@@ -21,6 +23,14 @@ int prepareDemo(int argc, char *argv[])
     return 0;
 }
 
+// Prints a text and ends; needs no display.
+int print(int argc, char *argv[], QString (*text)())
+{
+    QCoreApplication app(argc, argv);
+    QTextStream(stdout) << text();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -28,8 +38,15 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--prepare-demo") == 0)
             return prepareDemo(argc, argv);
+        if (std::strcmp(argv[i], "--version") == 0)
+            return print(argc, argv, versionText);
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return print(argc, argv, helpText);
     }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
+    // The desktop entry's name: the window manager pairs the windows with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("frontgate"));
     WidgetOperator atTheDesk;
     atTheDesk.setCamera(std::make_unique<QtCamera>());
     setOperator(&atTheDesk);

@@ -1,6 +1,7 @@
 #include "LoginDialog.h"
 
 #include "AppState.h"
+#include "ChangePasswordDialog.h"
 #include "ConfigFile.h"
 #include "DeskQueries.h"
 #include "EnsureDatabase.h"
@@ -249,8 +250,19 @@ void LoginDialog::attemptLogin()
         txtUser->setFocus();
         return;
     }
+    s.LoginUser = txtUser->text();
+    // A user without a password (a new installation's Admin) chooses one before the desk opens.
+    if (txtPassword->text().trimmed().isEmpty()) {
+        ChangePasswordDialog choose(this);
+        choose.askFirstPassword(txtPassword->text());
+        if (op().runModal(&choose) != QDialog::Accepted) {
+            s.LoginUser.clear();
+            txtPassword->clear();
+            txtPassword->setFocus();
+            return;
+        }
+    }
     upgradeSchema(this);
     s.LoginOk = QStringLiteral("Y");
-    s.LoginUser = txtUser->text();
     accept();
 }

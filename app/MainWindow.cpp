@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ChangePasswordDialog.h"
+#include "CommandLine.h"
 #include "CompanyMaster.h"
 #include "DefaulterMaster.h"
 #include "DepartmentMaster.h"
@@ -9,6 +10,7 @@
 #include "DeskQueries.h"
 #include "EmployeeMaster.h"
 #include "InsideNowDialog.h"
+#include "ProgramFolder.h"
 #include "ReportDialog.h"
 #include "UserMaster.h"
 #include "VisitEvents.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +42,8 @@ const QString kNoUserRight = QStringLiteral("You do not have the right to manage
 const QString kAskExit = QStringLiteral("Are You Sure You Want To Exit");
 const QString kInsideNow = QStringLiteral("Inside Now");
 const QString kNoFigure = QStringLiteral("\u2013");
+const QString kAboutLine = QStringLiteral("&About Frontgate %1");
+const QString kAbout = QStringLiteral("Frontgate %1, the visitor desk.\n\nProgram folder: %2");
 constexpr int kTwipsPerPixel = 15;
 
 // An icon of the bar: flat like a picture, but reached by Tab and worked by Space or Enter.
@@ -247,6 +252,17 @@ void MainWindow::buildMenu()
         action->setObjectName(QString::fromLatin1(entry.name));
         connect(action, &QAction::triggered, this, entry.command, Qt::QueuedConnection);
     }
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *about = help->addAction(kAboutLine.arg(programVersion()));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::showAbout()
+{
+    op().inform(this, kAbout.arg(programVersion(), QDir::toNativeSeparators(programFolder())));
 }
 
 bool MainWindow::load()

@@ -51,6 +51,7 @@ public:
     void openEmployeeMaster();    // EmployeeMaster, not modal, when departments exist
     void openDefaulterMaster();   // DefaulterMaster, not modal, when visits exist
     void openUserMaster();        // UserMaster, for a user whose IsUser right is "Y"
+    void showAbout();             // the version and the program folder
     void exitProgram();
 
     // Reads today's visits, inside now and overstaying again for the backdrop. A failure shows in

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "LoginDialog.h"
 #include "Operator.h"
+#include "ProgramSetup.h"
 #include "SplashDialog.h"
 
 #include <QGuiApplication>
@@ -21,6 +22,13 @@ RunningDesk Main()
     if (!desk.lock) {
         op().inform(nullptr, kAlreadyOpen, Operator::Icon::Information);
         op().endProgram(0);
+        return desk;
+    }
+    // Under the lock, so that two starts never lay out the same folder at once.
+    const QString failure = prepareInstalledFolder();
+    if (!failure.isEmpty()) {
+        op().inform(nullptr, failure, Operator::Icon::Critical);
+        op().endProgram(1);
         return desk;
     }
     // The benchmark times the way to the login window: the splash goes at once, as at a key press,

@@ -1,8 +1,10 @@
 #include "Schema.h"
 
 #include "Database.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Schema {
@@ -15,46 +17,85 @@ void createBaseTables(Database &db)
     tx.commit();
 }
 
+namespace {
+
+const QString kUserWithEveryRight = QStringLiteral(
+    "insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, "
+    "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')");
+
+// The tables the demo data file fills: its section name, the fields of a line, the statement.
+struct DemoTable
+{
+    const char *section;
+    int fields;
+    QString statement;
+};
+
+const DemoTable kDemoTables[] = {
+    {"user", 2, kUserWithEveryRight},
+    {"company", 2, QStringLiteral("insert into tblCompany (CompanyCode, CompanyName) values (?, ?)")},
+    {"department", 3,
+     QStringLiteral(
+         "insert into tbldepartment (departmentcode, departmentname, Email_id, sendmail) values (?, ?, ?, 'N')")},
+    {"employee", 7,
+     QStringLiteral("insert into tblemployee (Active, Paycode, EmpName, CompanyCode, Departmentcode, Designation, "
+                    "Floor, Telephone, Extno, E_mail) values ('Y', ?, ?, ' ', ?, ?, ?, '', ?, ?)")},
+    {"visitor type", 1, QStringLiteral("insert into tblVisitorType (VisitorType) values (?)")},
+};
+
+} // namespace
+
 void seedDemo(Database &db)
 {
+    const QString path = sharedDataFile(QStringLiteral("demo-desk.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DbError(QStringLiteral("Cannot read the demo data %1.").arg(QDir::toNativeSeparators(path)));
+    const auto malformed = [&path](int line, const QString &what) {
+        return DbError(QStringLiteral("The demo data %1, line %2: %3")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(line)
+                           .arg(what));
+    };
+
     Transaction tx(db);
-    db.execute(
-        QStringLiteral(
-            "insert into tblUser (User_R, Pass, Master, VisitorIn, VisitorOut, Report, MachineAccess, "
-            "Company, Department, VisitorType, IsUser) values (?, ?, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"),
-        {QStringLiteral("Admin"), QStringLiteral("admin")});
-    db.execute(QStringLiteral("insert into tblCompany (CompanyCode, CompanyName) values (?, ?)"),
-               {QStringLiteral("001"), QStringLiteral("Frontgate Demo Works")});
-
-    const char *const departments[][3] = {
-        {"ADM", "Administration", "admin@example.com"},
-        {"ACC", "Accounts", "accounts@example.com"},
-        {"HRD", "Human Resources", "hr@example.com"},
-        {"PRD", "Production", "production@example.com"},
-    };
-    for (const auto &d : departments)
-        db.execute(
-            QStringLiteral(
-                "insert into tbldepartment (departmentcode, departmentname, Email_id, sendmail) values (?, ?, ?, 'N')"),
-            {QString::fromLatin1(d[0]), QString::fromLatin1(d[1]), QString::fromLatin1(d[2])});
-
-    const char *const employees[][7] = {
-        {"E001", "Asha Menon", "ADM", "Office Manager", "First Floor", "4001", "asha@example.com"},
-        {"E002", "Rahul Verma", "ACC", "Accountant", "Second Floor", "4002", "rahul@example.com"},
-        {"E003", "Meera Iyer", "HRD", "HR Executive", "Second Floor", "4003", "meera@example.com"},
-        {"E004", "Karan Shah", "PRD", "Plant Supervisor", "First Floor", "4004", "karan@example.com"},
-    };
-    for (const auto &e : employees)
-        db.execute(QStringLiteral(
-                       "insert into tblemployee (Active, Paycode, EmpName, CompanyCode, Departmentcode, Designation, "
-                       "Floor, Telephone, Extno, E_mail) values ('Y', ?, ?, ' ', ?, ?, ?, '', ?, ?)"),
-                   {QString::fromLatin1(e[0]), QString::fromLatin1(e[1]), QString::fromLatin1(e[2]),
-                    QString::fromLatin1(e[3]), QString::fromLatin1(e[4]), QString::fromLatin1(e[5]),
-                    QString::fromLatin1(e[6])});
-
-    for (const char *type : {"Guest", "Vendor", "Contractor", "Interview"})
-        db.execute(QStringLiteral("insert into tblVisitorType (VisitorType) values (?)"), {QString::fromLatin1(type)});
+    const DemoTable *table = nullptr;
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        QString line = QString::fromUtf8(file.readLine());
+        line.chop(line.endsWith(QLatin1Char('\n')) ? 1 : 0);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2);
+            table = nullptr;
+            for (const DemoTable &t : kDemoTables)
+                if (name == QLatin1String(t.section))
+                    table = &t;
+            if (!table)
+                throw malformed(number, QStringLiteral("no table is called [%1].").arg(name));
+            continue;
+        }
+        if (!table)
+            throw malformed(number, QStringLiteral("a row before any [table]."));
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != table->fields)
+            throw malformed(number, QStringLiteral("%1 fields where [%2] has %3.")
+                                        .arg(fields.size())
+                                        .arg(QLatin1String(table->section))
+                                        .arg(table->fields));
+        QVariantList values;
+        for (const QString &field : fields)
+            values << field;
+        db.execute(table->statement, values);
+    }
     tx.commit();
+}
+
+void addFirstAdmin(Database &db)
+{
+    db.execute(kUserWithEveryRight, {QStringLiteral("Admin"), QStringLiteral("")});
 }
 
 bool isProgramDatabase(Database &db)
@@ -75,7 +116,7 @@ bool isProgramDatabase(Database &db)
     }
 }
 
-void createEmbeddedDatabase(const QString &path, bool withDemoData)
+void createEmbeddedDatabase(const QString &path, Seed seed)
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file %1 already exists.").arg(QDir::toNativeSeparators(path)));
@@ -83,8 +124,10 @@ void createEmbeddedDatabase(const QString &path, bool withDemoData)
     auto db = Database::openEmbeddedFile(path, true);
     try {
         createBaseTables(*db);
-        if (withDemoData)
+        if (seed == Seed::Demo)
             seedDemo(*db);
+        else if (seed == Seed::FirstAdmin)
+            addFirstAdmin(*db);
     } catch (...) {
         db.reset();
         QFile::remove(path);

@@ -138,7 +138,7 @@ bool installPassLayout(const QString &path, QString &error)
 {
     if (QFile::exists(path))
         return true;
-    QFile shipped(QStringLiteral(":/frontgate/visitorpass.rpt"));
+    QFile shipped(sharedDataFile(QStringLiteral("visitorpass.rpt")));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !shipped.copy(path)) {
         error = QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path));
         return false;

@@ -133,12 +133,12 @@ void glyph(QPainter &p, DeskIcon kind)
 
 } // namespace
 
-QIcon deskIcon(DeskIcon kind)
+void paintDeskTile(QPainter &p, DeskIcon kind, qreal side)
 {
-    QPixmap pixmap(kSide, kSide);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    // The glyphs are drawn on a tile of kSide units.
+    p.scale(side / kSide, side / kSide);
     QLinearGradient fill(0, 0, 0, kSide);
     fill.setColorAt(0, tileColour(kind).lighter(125));
     fill.setColorAt(1, tileColour(kind));
@@ -146,8 +146,36 @@ QIcon deskIcon(DeskIcon kind)
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(1, 1, kSide - 2, kSide - 2), 9, 9);
     glyph(p, kind);
+    p.restore();
+}
+
+QIcon deskIcon(DeskIcon kind)
+{
+    QPixmap pixmap(kSide, kSide);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paintDeskTile(p, kind, kSide);
     p.end();
     return QIcon(pixmap);
+}
+
+void paintProgramIcon(QPainter &p, qreal side)
+{
+    paintDeskTile(p, DeskIcon::VisitorIn, side);
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 32, 48, 64, 128}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        paintProgramIcon(p, side);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QPixmap splashPicture(const QSize &size)

@@ -18,6 +18,7 @@ const QString EnterConfirm = QStringLiteral("Please Enter Confirm password");
 const QString NotSame = QStringLiteral("New Password and confirm Password are not same.");
 const QString OldWrong = QStringLiteral("Old Password not matched with existing password.");
 const QString Changed = QStringLiteral("Password Changed Successfully");
+const QString FirstPassword = QStringLiteral("This is the first login of %1: choose a password.");
 // The boxes take any length, the table keeps this much; say so before the server refuses it.
 constexpr int PasswordColumnLength = 25;
 const QString NewTooLong = QStringLiteral("Password Can Not Be Longer Than %1 Characters").arg(PasswordColumnLength);
@@ -39,9 +40,14 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget *parent) : QDialog(parent)
     txtOldPassword = makeStarBox(this, "txtOldPassword");
     txtNewPassword = makeStarBox(this, "txtNewPassword");
     txtConfirmPassword = makeStarBox(this, "txtConfirmPassword");
-    auto *form = new QFormLayout;
+    auto *form = m_form = new QFormLayout;
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(8);
+    lblFirstPassword = new QLabel(this);
+    lblFirstPassword->setObjectName(QStringLiteral("lblFirstPassword"));
+    lblFirstPassword->setWordWrap(true);
+    form->addRow(lblFirstPassword);
+    form->setRowVisible(lblFirstPassword, false);
     form->addRow(QStringLiteral("Old Password"), txtOldPassword);
     form->addRow(QStringLiteral("New Password"), txtNewPassword);
     form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
@@ -71,6 +77,16 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget *parent) : QDialog(parent)
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void ChangePasswordDialog::askFirstPassword(const QString &loginPassword)
+{
+    m_firstPassword = true;
+    txtOldPassword->setText(loginPassword);
+    // Still checked on Change: another desk may have chosen a password meanwhile.
+    m_form->setRowVisible(txtOldPassword, false);
+    lblFirstPassword->setText(FirstPassword.arg(appState().LoginUser));
+    m_form->setRowVisible(lblFirstPassword, true);
+}
+
 void ChangePasswordDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -92,6 +108,9 @@ bool ChangePasswordDialog::refuseMissingOrUnequal()
         const QString &message;
     } required[] = {{txtOldPassword, EnterOld}, {txtNewPassword, EnterNew}, {txtConfirmPassword, EnterConfirm}};
     for (const auto &r : required) {
+        // A first password has no old one to enter.
+        if (m_firstPassword && r.box == txtOldPassword)
+            continue;
         if (r.box->text().trimmed().isEmpty()) {
             refuse(r.message, r.box);
             return true;
@@ -117,6 +136,9 @@ void ChangePasswordDialog::change()
         UserQueries users(*appState().Conn);
         if (!users.passwordMatches(user, txtOldPassword->text())) {
             refuse(OldWrong, txtOldPassword);
+            // A first password chosen meanwhile at another desk: back to the login, to use that one.
+            if (m_firstPassword)
+                reject();
             return;
         }
         users.setPassword(user, txtNewPassword->text());

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -12,6 +14,10 @@ class ChangePasswordDialog : public QDialog
 
 public:
     explicit ChangePasswordDialog(QWidget *parent = nullptr);
+
+    // At a login whose user has no password yet: the old password is the one just typed at the login
+    // (empty), so the window asks only for the new one.
+    void askFirstPassword(const QString &loginPassword);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -26,4 +32,7 @@ private:
     QLineEdit *txtConfirmPassword;
     QPushButton *cmdChange;
     QPushButton *cmdClose;
+    QFormLayout *m_form;
+    QLabel *lblFirstPassword;
+    bool m_firstPassword = false;
 };

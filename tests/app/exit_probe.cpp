@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The settings are read before any connection exists, as at a real start.
     appState().DataBaseName = QStringLiteral("Probe");
-    Schema::createEmbeddedDatabase(embeddedDatabasePath(appState().DataBaseName), false);
+    Schema::createEmbeddedDatabase(embeddedDatabasePath(appState().DataBaseName), Schema::Seed::Nothing);
     if (!OpenConnection())
         return 2;
     const auto lock = claimSingleInstance();

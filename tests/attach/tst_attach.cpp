@@ -32,7 +32,7 @@ class TestAttach : public QObject
     {
         const QString path = m_files.filePath(name + QStringLiteral(".sqlite"));
         QFile::remove(path);
-        Schema::createEmbeddedDatabase(path, true);
+        Schema::createEmbeddedDatabase(path, Schema::Seed::Demo);
         if (withDeviceTables) {
             auto db = Database::openEmbeddedFile(path, false);
             db->execute(QStringLiteral("create table tblZKBIOMaster (ID text)"));
