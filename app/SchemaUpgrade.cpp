@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Operator.h"
+#include "WatchKeys.h"
 
 void upgradeSchema(QWidget *parent)
 {
@@ -21,5 +22,11 @@ void upgradeSchema(QWidget *parent)
             db.execute(statement);
         } catch (const DbError &) {
         }
+    }
+    // A database from before the watch list's keys gets them from its watch list.
+    try {
+        WatchKeys::fillWhenMissing(db);
+    } catch (const DbError &e) {
+        op().message(parent, e.description(), Operator::Icon::None, Operator::Buttons::Ok);
     }
 }

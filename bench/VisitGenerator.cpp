@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "VisitId.h"
 #include "VisitPhotos.h"
+#include "WatchKeys.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -322,6 +323,8 @@ Summary fill(Database &db, const Options &o)
         db.rollback();
         throw;
     }
+    // The watch list's keys, as a desk's upgrade makes them for a database from before them.
+    WatchKeys::fillWhenMissing(db);
     summary.visits = done;
     if (o.progress)
         o.progress(done);

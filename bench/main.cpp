@@ -22,6 +22,7 @@
 #include "VisitStore.h"
 #include "VisitorSearchQueries.h"
 #include "VisitorTypeQueries.h"
+#include "WatchKeys.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -133,7 +134,9 @@ QList<Case> cases(const Keys &k)
         {QStringLiteral("Duplicate-ID check (Save)"), 0.2, 2,
          [&k](Database &db, int i) { VisitQueries(db).idTaken(k.vids.at((i * 31) % k.vids.size())); }},
         {QStringLiteral("Watch-list check (Save)"), 0.2, 2,
-         [checkedName](Database &db, int i) { DefaulterQueries(db).hasDefaulterNamed(checkedName(i)); }},
+         [checkedName](Database &db, int i) {
+             WatchKeys::firstMatch(db, checkedName(i), QStringLiteral("9800000000"), QString());
+         }},
         {QStringLiteral("Whole save of a new visit, every statement"), 5, 15,
          [saveDay, checkedName](Database &db, int i) {
              VisitQueries visits(db);
@@ -152,7 +155,7 @@ QList<Case> cases(const Keys &k)
              v.visitorType = QStringLiteral("Guest");
              if (!visits.departmentExists(QStringLiteral("Administration")))
                  throw DbError(QStringLiteral("the save's checks refused a new visit"));
-             DefaulterQueries(db).hasDefaulterNamed(v.name);
+             WatchKeys::firstMatch(db, v.name, v.phone, QString());
              PassRow pass;
              pass.vid = v.vid;
              pass.date = v.date;

@@ -78,6 +78,9 @@ const Table kTables[] = {
     {"visitorimg", {{"Vid", Type::Text, 12}, {"Image", Type::Bytes}}},
     {"tblDefaulterMaster",
      {{"vid", Type::Text, 12, "unique"}, {"defaulter", Type::Text, 1}, {"Remarks", Type::Text, 255}}},
+    // What a visit flagged on the watch list is recognised by: its name, mobile number and ID number,
+    // each made comparable (WatchKeys), so that the check at Save reads a few rows by an index.
+    {"tblWatchKey", {{"KeyKind", Type::Text, 1}, {"KeyValue", Type::Text, 100}, {"vid", Type::Text, 12}}},
     {"tblemployee",
      {{"Paycode", Type::Text, 10, "primary key"},
       {"EmpName", Type::Text, 25},
@@ -125,6 +128,8 @@ const char *const kIndexes[][4] = {
     {"ix_emp_name", "tblemployee", "EmpName"},
     {"ix_emp_dept", "tblemployee", "Departmentcode"},
     {"ix_img_vid", "visitorimg", "Vid"},
+    {"ix_watchkey", "tblWatchKey", "KeyKind, KeyValue, vid"},
+    {"ix_watchkey_vid", "tblWatchKey", "vid"},
     // Who is inside: the few visits without an out time among a million, by day and in time.
     {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},
 };
@@ -364,6 +369,7 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral(
                 "Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("Alter Table tblVisitorType Add ValidHours int"),
+            QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -387,6 +393,8 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral(
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("alter table tblVisitorType add ValidHours integer"),
+            QStringLiteral("create table tblWatchKey (KeyKind citext check (char_length(KeyKind) <= 1), KeyValue citext "
+                           "check (char_length(KeyValue) <= 100), vid citext check (char_length(vid) <= 12))"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -417,6 +425,9 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral(
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("alter table tblVisitorType add ValidHours integer"),
+            QStringLiteral("create table tblWatchKey (KeyKind text collate nocase check (length(KeyKind) <= 1), KeyValue "
+                           "text collate nocase check (length(KeyValue) <= 100), vid text collate nocase check "
+                           "(length(vid) <= 12))"),
         };
     }
     return {};

@@ -78,6 +78,7 @@ public:
     static constexpr int LookupRows = 50;
 
     explicit VisitQueries(Database &db) : m_db(db) {}
+    Database &database() { return m_db; }
 
     // The highest counter stored for a visit date; nothing when no visit has that date.
     std::optional<int> highestCounter(const QDate &date);

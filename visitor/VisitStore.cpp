@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "VisitId.h"
 #include "VisitPhotos.h"
+#include "WatchKeys.h"
 
 namespace {
 
@@ -122,9 +123,12 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
             visit.paycode = pass.employeeCode = found->second;
             storedPass = pass;
         }
-        std::function<void()> whileHeld;
-        if (!newPhoto.isNull())
-            whileHeld = [&newPhoto, &visit] { writeWhileHeld(newPhoto, visit.vid); };
+        // A listed visit's keys follow its name and numbers in the same transaction.
+        const auto whileHeld = [&newPhoto, &visit, &visits] {
+            if (!newPhoto.isNull())
+                writeWhileHeld(newPhoto, visit.vid);
+            WatchKeys::refresh(visits.database(), visit.vid);
+        };
         try {
             visits.updateVisit(visit, storedPass, whileHeld);
         } catch (const PhotoNotWritten &) {

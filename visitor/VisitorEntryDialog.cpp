@@ -3,7 +3,6 @@
 #include "ApostropheFilter.h"
 #include "AppState.h"
 #include "Camera.h"
-#include "DefaulterQueries.h"
 #include "DefaulterViewerDialog.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
@@ -14,6 +13,7 @@
 #include "VisitPhotos.h"
 #include "VisitStore.h"
 #include "VisitorSearchDialog.h"
+#include "WatchKeys.h"
 #include "WidgetHelpers.h"
 
 #include <QBoxLayout>
@@ -148,6 +148,13 @@ void VisitorEntryDialog::buildWindow()
         box->hide();
     for (QLineEdit *box : {txtvname, txtvAddress, txtCompanyName, txtMaterialDeclare})
         box->setMinimumWidth(200);
+    // The watch list's hint while typing; Save warns and asks as always.
+    lblWatch = new QLabel(fraVisitor);
+    lblWatch->setObjectName(QStringLiteral("lblWatch"));
+    lblWatch->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    lblWatch->setWordWrap(true);
+    lblWatch->hide();
+    visitorGrid->addWidget(lblWatch, 9, 0, 1, 5);
 
     fraPhoto = new QGroupBox(QStringLiteral("Visitor Information"), page);
     img1 = new QLabel(fraPhoto);
@@ -409,6 +416,8 @@ void VisitorEntryDialog::cancel()
     cbovpurpose->setCurrentIndex(0);
     Mode = WindowMode::Idle;
     setPhoto(QImage());
+    lblWatch->clear();
+    lblWatch->hide();
 }
 
 bool VisitorEntryDialog::GetMax()
@@ -684,21 +693,38 @@ void VisitorEntryDialog::askToPrintPass(const PassRow &pass)
 
 bool VisitorEntryDialog::defaulter()
 {
-    // The name is compared as it will be stored: blanks around it hide no one.
+    // What will be stored is compared: blanks around the name hide no one, nor do another spelling
+    // or another address when the mobile or ID number is the same.
     const QString name = txtvname->text().trimmed();
-    bool found = false;
+    std::optional<WatchKeys::Match> match;
     try {
-        found = DefaulterQueries(*appState().Conn).hasDefaulterNamed(name);
+        match = WatchKeys::firstMatch(*appState().Conn, name, txtvphone->text(), txtIDNo->text());
     } catch (const DbError &e) {
         op().showError(this, e);
         return false;
     }
-    if (!found)
+    if (!match)
         return true;
-    op().inform(this, kMayBeDefaulter);
-    DefaulterViewerDialog viewer(this, name, txtvAddress->text().trimmed(), txtvphone->text().trimmed());
+    op().inform(this, kMayBeDefaulter + QLatin1Char('\n') + WatchKeys::reason(*match));
+    DefaulterViewerDialog viewer(this, name, txtvAddress->text().trimmed(), txtvphone->text().trimmed(),
+                                 txtIDNo->text().trimmed());
     op().runModal(&viewer);
     return op().askYesNo(this, kLetIn, Operator::Icon::Information);
+}
+
+void VisitorEntryDialog::showWatchHint()
+{
+    std::optional<WatchKeys::Match> match;
+    if (Mode == WindowMode::New || Mode == WindowMode::NewExisting) {
+        try {
+            match = WatchKeys::firstMatch(*appState().Conn, txtvname->text().trimmed(), txtvphone->text(),
+                                          txtIDNo->text());
+        } catch (const DbError &) {
+            // Only a hint: Save checks again and says what failed.
+        }
+    }
+    lblWatch->setText(match ? kMayBeDefaulter.trimmed() + QStringLiteral(": ") + WatchKeys::reason(*match) : QString());
+    lblWatch->setVisible(match.has_value());
 }
 
 void VisitorEntryDialog::cmdprint(const PassRow &pass)
@@ -858,6 +884,7 @@ void VisitorEntryDialog::chooseVisitor(int row, bool moveOn)
         txtCompanyName->clear();
         copyText(txtCompanyName, latest.value(QStringLiteral("CompanyName")));
     }
+    showWatchHint();
     if (moveOn && !offerLastMet(latest))
         moveOnFrom(txtvname);
 }
@@ -919,6 +946,9 @@ bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
         } else if (watched != lstdept && watched != lstvname && watched != lstemp) {
             hideLookups();
         }
+    } else if (type == QEvent::FocusOut && (watched == txtvname || watched == txtvphone)) {
+        // The name or number typed so far is looked up on the watch list as the operator moves on.
+        showWatchHint();
     } else if (type == QEvent::FocusOut && (watched == lstdept || watched == lstvname || watched == lstemp)) {
         // Leaving a list chooses its selected entry.
         auto *list = static_cast<QListWidget *>(watched);

@@ -64,6 +64,8 @@ private:
     bool refuse(const QString &text, Operator::Icon icon, QWidget *focus);
     // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
     bool defaulter();
+    // Tells while the visitor is typed in whether the name, mobile or ID number is on the watch list.
+    void showWatchHint();
     // The visit as typed, its times of the given day.
     VisitRow typedVisit(const QDate &day) const;
     void tellDayFull(const QDate &day);
@@ -126,6 +128,7 @@ private:
     QLineEdit *txtIDNo;           // never shown
     QDateTimeEdit *dtpExpiryDate; // never shown: the moment the window opened
     QLabel *img1;
+    QLabel *lblWatch;
     QWidget *ezVidCap1;
     QPushButton *Command1;
     QPushButton *cmdCapture;

@@ -1,6 +1,7 @@
 #include "DefaulterMasterQueries.h"
 
 #include "Database.h"
+#include "WatchKeys.h"
 
 namespace {
 // The column each search compares, fixed text chosen by the option, never typed.
@@ -49,19 +50,30 @@ ResultSet DefaulterMasterQueries::listedVisit(const QString &vid)
                       {vid});
 }
 
+// The watch list's keys change with it, in the same transaction: a check at Save never sees one
+// without the other.
 void DefaulterMasterQueries::insert(const QString &vid, const QString &flag, const QString &remarks)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("Insert into tbldefaultermaster (vid,defaulter,Remarks)values(?,?,?)"),
                  {vid, flag, remarks});
+    WatchKeys::refresh(m_db, vid);
+    tx.commit();
 }
 
 void DefaulterMasterQueries::update(const QString &vid, const QString &flag, const QString &remarks)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("update tblDefaulterMaster set defaulter = ?,remarks=? where vid=?"),
                  {flag, remarks, vid});
+    WatchKeys::refresh(m_db, vid);
+    tx.commit();
 }
 
 void DefaulterMasterQueries::remove(const QString &vid)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("Delete from tblDefaultermaster where vid=?"), {vid});
+    WatchKeys::refresh(m_db, vid);
+    tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "DefaulterQueries.h"
 
 #include "Database.h"
+#include "WatchKeys.h"
 
 ResultSet DefaulterQueries::recordsNamed(const QString &name)
 {
@@ -13,13 +14,16 @@ ResultSet DefaulterQueries::recordsNamed(const QString &name)
                       {name});
 }
 
-bool DefaulterQueries::hasDefaulterNamed(const QString &name)
+ResultSet DefaulterQueries::recordsMatching(const QString &name, const QString &phone, const QString &idNumber)
 {
-    return m_db.query(QStringLiteral("select a.*,b.vname,b.vaddress,b.phoneno from tbldefaultermaster a,"
-                                     "tblvisitormaster b where a.defaulter= 'Y' and (a.vid=b.vid) and b.vname= ?"),
-                      {name}, 1)
-               .recordCount()
-           > 0;
+    return m_db.query(QStringLiteral("select a.*,b.vname,b.vaddress,b.phoneno,b.ddate,c.empname,b.EmployeeName "
+                                     "from tbldefaultermaster a inner join tblvisitormaster b on (a.vid=b.vid) "
+                                     "left join tblemployee c on c.paycode=b.paycode "
+                                     "where a.defaulter= 'Y' and (b.vname= ? or a.vid in (select k.vid from "
+                                     "tblWatchKey k where (k.KeyKind='N' and k.KeyValue=?) or (k.KeyKind='M' and "
+                                     "k.KeyValue=?) or (k.KeyKind='I' and k.KeyValue=?))) order by b.ddate desc, b.cvid desc"),
+                      {name, WatchKeys::nameKey(name).left(100), WatchKeys::mobileKey(phone),
+                       WatchKeys::idKey(idNumber).left(100)});
 }
 
 bool DefaulterQueries::isListed(const QString &vid)

@@ -18,8 +18,9 @@ public:
     // Whether the visit is on the watch list, whatever its flag.
     bool isListed(const QString &vid);
 
-    // True when a visit flagged "Y" on the watch list carries this visitor name.
-    bool hasDefaulterNamed(const QString &name);
+    // The visits flagged "Y" that carry this visitor name or share a key with the name, mobile number or
+    // ID number typed (WatchKeys), with the columns of recordsNamed().
+    ResultSet recordsMatching(const QString &name, const QString &phone, const QString &idNumber);
 
 private:
     Database &m_db;

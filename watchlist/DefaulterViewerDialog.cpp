@@ -54,7 +54,7 @@ void copyOver(const QString &source, const QString &target)
 } // namespace
 
 DefaulterViewerDialog::DefaulterViewerDialog(QWidget *parent, const QString &name, const QString &address,
-                                             const QString &phone)
+                                             const QString &phone, const std::optional<QString> &idNumber)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDefaulterView"));
@@ -117,15 +117,17 @@ DefaulterViewerDialog::DefaulterViewerDialog(QWidget *parent, const QString &nam
 
     clearPhoto();
     try {
-        m_records = DefaulterQueries(*appState().Conn).recordsNamed(name);
+        DefaulterQueries listed(*appState().Conn);
+        m_records = idNumber ? listed.recordsMatching(name, phone, *idNumber) : listed.recordsNamed(name);
     } catch (const DbError &e) {
         m_records = ResultSet();
         op().showError(this, e);
     }
     m_records.moveFirst();
-    // The name test is exact, capitals included, although the statement found the name without regard to them.
+    // The name test is exact, capitals included, although the statement found the name without regard to
+    // them. Visits found by their keys matched already.
     if (!m_records.eof()
-        && (sameText(m_records, QStringLiteral("vname"), name)
+        && (idNumber || sameText(m_records, QStringLiteral("vname"), name)
             || sameText(m_records, QStringLiteral("vaddress"), address)
             || sameText(m_records, QStringLiteral("phoneno"), phone)))
         filltext();

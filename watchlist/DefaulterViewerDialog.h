@@ -3,6 +3,7 @@
 #include "ResultSet.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -15,8 +16,10 @@ class DefaulterViewerDialog : public QDialog
     Q_OBJECT
 
 public:
-    // name, address and phone: the visitor's boxes of the entry window, as they stand.
-    DefaulterViewerDialog(QWidget *parent, const QString &name, const QString &address, const QString &phone);
+    // name, address and phone: the visitor's boxes of the entry window, as they stand. With an ID number
+    // (empty or not), the visits that match by any watch-list key are listed and the first is shown.
+    DefaulterViewerDialog(QWidget *parent, const QString &name, const QString &address, const QString &phone,
+                          const std::optional<QString> &idNumber = std::nullopt);
 
 private:
     void filltext();

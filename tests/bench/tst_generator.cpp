@@ -1,9 +1,9 @@
 // The benchmark's generator makes a database the desk accepts: what it measures is a real one.
-#include "DefaulterQueries.h"
 #include "TestDesk.h"
 #include "VisitGenerator.h"
 #include "VisitId.h"
 #include "VisitQueries.h"
+#include "WatchKeys.h"
 
 #include <QSet>
 
@@ -78,8 +78,8 @@ private slots:
                  25);
         QCOMPARE(summary.watchListedNames.size(), 25);
         for (const QString &listed : summary.watchListedNames)
-            QVERIFY2(DefaulterQueries(desk.db()).hasDefaulterNamed(listed), qPrintable(listed));
-        QVERIFY(!DefaulterQueries(desk.db()).hasDefaulterNamed(QStringLiteral("Nobody Listed")));
+            QVERIFY2(WatchKeys::firstMatch(desk.db(), listed, QString(), QString()), qPrintable(listed));
+        QVERIFY(!WatchKeys::firstMatch(desk.db(), QStringLiteral("Nobody Listed"), QString(), QString()));
     }
 };
 

@@ -556,11 +556,12 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 18);
-        QCOMPARE(d.upgradeStatements().last(), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
+        QCOMPARE(d.upgradeStatements().size(), 19);
+        QCOMPARE(d.upgradeStatements().last(),
+                 QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
-        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 9);
+        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 10);
         QVERIFY(tables.first().contains(QLatin1String("vid nvarchar(12) collate Latin1_General_CI_AS primary key")));
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
         QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),

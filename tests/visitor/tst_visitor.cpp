@@ -1,15 +1,17 @@
 #include "AppState.h"
 #include "CommitCutter.h"
 #include "Database.h"
+#include "DefaulterMasterQueries.h"
 #include "HostileText.h"
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
 #include "TestDesk.h"
 #include "VisitFields.h"
 #include "VisitId.h"
-#include "VisitPhotos.h"
 #include "VisitorEntryDialog.h"
+#include "VisitPhotos.h"
 #include "Visits.h"
+#include "WatchKeys.h"
 #include "WindowDriver.h"
 
 #include <QComboBox>
@@ -693,6 +695,39 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&w, "txtemp"));
     }
 
+    // A listed visitor under another spelling is caught by the mobile number: the window hints while
+    // the visitor is typed in, and Save warns as for the name, saying why.
+    void watchListCatchesANewSpelling_data() { TestDesk::addBackendRows(); }
+    void watchListCatchesANewSpelling()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate day = QDate::currentDate().addDays(-10);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("P. Nayar"), QStringLiteral("+91 98111 11111"));
+        DefaulterMasterQueries(desk.db()).insert(idOf(day, 1), QStringLiteral("Y"), QStringLiteral("Fake pass"));
+        const QString why = QStringLiteral("Same mobile number as %1, on the watch list since %2.")
+                                .arg(idOf(day, 1), day.toString(QStringLiteral("dd MMM yyyy")));
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w); // Priya Nair, 9811111111
+        auto *hint = child<QLabel>(&w, "lblWatch");
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Visitor May Be Defaulter: ") + why);
+        QStringList viewed;
+        desk.oper().queueModal([&viewed](QDialog *viewer) {
+            viewed << text(viewer, "txtvid") << text(viewer, "txtvname");
+            viewer->reject();
+        });
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), (QStringList{QStringLiteral(" Visitor May Be Defaulter\n") + why,
+                                                   QStringLiteral("Are You Sure You Want to  Permission for Visit")}));
+        QCOMPARE(viewed, (QStringList{idOf(day, 1), QStringLiteral("P. Nayar")}));
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 1);
+        click(&w, "CmdCancel");
+        QVERIFY(!hint->isVisible());
+    }
+
     void defaulterWarning_data()
     {
         QTest::addColumn<bool>("letIn");
@@ -710,6 +745,7 @@ private Q_SLOTS:
         addVisit(desk, idOf(day, 1), day, QStringLiteral("Priya Nair"));
         desk.db().execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, 'Y', ?)"),
                           {idOf(day, 1), QStringLiteral("Left without returning the card")});
+        WatchKeys::refresh(desk.db(), idOf(day, 1));
         VisitorEntryDialog w;
         showActive(&w);
         typeNewVisit(w);
@@ -724,7 +760,9 @@ private Q_SLOTS:
         desk.oper().queueAnswer(letIn ? Answer::Yes : Answer::No);
         desk.oper().queueAnswer(Answer::No); // the print question
         click(&w, "CmdSave");
-        QStringList expected{QStringLiteral(" Visitor May Be Defaulter"),
+        // The warning says why the visitor matched, on a line of its own.
+        QStringList expected{QStringLiteral(" Visitor May Be Defaulter\nSame name as %1, on the watch list since %2.")
+                                 .arg(idOf(day, 1), day.toString(QStringLiteral("dd MMM yyyy"))),
                              QStringLiteral("Are You Sure You Want to  Permission for Visit")};
         if (letIn)
             expected << kAskPrint;

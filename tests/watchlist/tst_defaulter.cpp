@@ -2,6 +2,7 @@
 #include "HostileText.h"
 #include "TestDesk.h"
 #include "Visits.h"
+#include "WatchKeys.h"
 #include "WindowDriver.h"
 
 #include <QBuffer>
@@ -50,6 +51,7 @@ void addListed(Database &db, const VisitSeed &v, const QString &flag, const QStr
     addVisit(db, deskVisit(v));
     db.execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, ?)"),
                {v.vid, flag, remarks});
+    WatchKeys::refresh(db, v.vid);
 }
 
 // The desk's visits: one not yet listed, and the watch list. Mohan's department has gone from the

@@ -1,3 +1,4 @@
+#include "DefaulterMasterQueries.h"
 #include "DefaulterQueries.h"
 #include "DefaulterViewerDialog.h"
 #include "TestDesk.h"
@@ -5,6 +6,7 @@
 #include "VisitorSearchDialog.h"
 #include "VisitorSearchQueries.h"
 #include "Visits.h"
+#include "WatchKeys.h"
 #include "WindowDriver.h"
 
 #include <QBuffer>
@@ -49,6 +51,7 @@ void addDefaulter(Database &db, const VisitSeed &v, const QString &flag = QStrin
     addVisit(db, deskVisit(v));
     db.execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, ?, ?)"),
                {v.vid, flag, remarks});
+    WatchKeys::refresh(db, v.vid);
 }
 
 const QStringList GridCaptions{"V ID",   "V Name",  "Date",     "Address", "Phone No",
@@ -700,32 +703,111 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
     }
 
-    // The entry window's own test of a visitor name against the watch list.
-    void defaulterNamed_data()
+    // The watch list recognises a listed visitor by name (without case, blanks or accents), mobile
+    // number (digits, the last ten) or ID number, and by nothing weaker.
+    void watchListMatches_data()
     {
         TestDesk::addBackendColumn();
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("idNumber");
+        QTest::addColumn<QString>("matched"); // the reason, or empty
         for (const QString &b : TestDesk::backends()) {
-            TestDesk::newBackendRow(b, "flagged Y, no employee in the master") << "Ramesh Kumar" << true;
-            TestDesk::newBackendRow(b, "name in other case") << "ramesh KUMAR" << true;
-            TestDesk::newBackendRow(b, "name with an apostrophe") << "O'Neil" << true;
-            TestDesk::newBackendRow(b, "flagged N") << "Suresh Pal" << false;
-            TestDesk::newBackendRow(b, "visit not on the watch list") << "Asha Rao" << false;
+            TestDesk::newBackendRow(b, "name in other case and blanks")
+                << "  ramesh   KUMAR " << "" << ""
+                << "Same name as V0101241, on the watch list since 05 Jan 2024.";
+            TestDesk::newBackendRow(b, "name without its accents") << "Jose Alvarez" << "" << ""
+                                                                   << "Same name as V0501241, on the watch list since 05 Jan 2024.";
+            TestDesk::newBackendRow(b, "name with an apostrophe") << "O'Neil" << "" << ""
+                                                                  << "Same name as V0201241, on the watch list since 05 Jan 2024.";
+            TestDesk::newBackendRow(b, "new spelling, mobile with +91 and blanks")
+                << "R. Kumar" << "+91 98200 00002" << ""
+                << "Same mobile number as V0101241, on the watch list since 05 Jan 2024.";
+            TestDesk::newBackendRow(b, "mobile with a leading 0") << "Someone" << "09820000002" << ""
+                                                                  << "Same mobile number as V0101241, on the watch list since 05 Jan 2024.";
+            TestDesk::newBackendRow(b, "ID number written otherwise")
+                << "J. A." << "" << "ab 1234-567" << "Same ID number as V0501241, on the watch list since 05 Jan 2024.";
+            TestDesk::newBackendRow(b, "shared first name only") << "Ramesh Shah" << "9811100009" << "" << "";
+            TestDesk::newBackendRow(b, "flagged N, by name and number") << "Suresh Pal" << "9811100003" << "" << "";
+            TestDesk::newBackendRow(b, "visit not on the watch list") << "Asha Rao" << "9822200004" << "" << "";
+            TestDesk::newBackendRow(b, "a number of one digit repeated tells nobody apart")
+                << "Guest" << "0000000000" << "" << "";
+            TestDesk::newBackendRow(b, "wildcards are no match") << "%" << "%" << "%" << "";
         }
     }
-    void defaulterNamed()
+    void watchListMatches()
     {
         QFETCH(QString, backend);
         QFETCH(QString, name);
-        QFETCH(bool, listed);
+        QFETCH(QString, phone);
+        QFETCH(QString, idNumber);
+        QFETCH(QString, matched);
         TestDesk desk(backend, true);
-        addDefaulter(desk.db(),
-                     {.vid = "V0101241", .name = "Ramesh Kumar", .employeeName = "Rahul Verma"}); // no paycode
-        addDefaulter(desk.db(), {.vid = "V0201241", .name = "O'Neil"});
-        addDefaulter(desk.db(), {.vid = "V0301241", .name = "Suresh Pal"}, "N");
-        addVisit(desk.db(), deskVisit({.vid = "V0401241", .name = "Asha Rao"}));
-        QCOMPARE(DefaulterQueries(desk.db()).hasDefaulterNamed(name), listed);
+        addDefaulter(desk.db(), {.vid = "V0101241", .name = "Ramesh Kumar", .phone = "+91 98200 00002",
+                                 .employeeName = "Rahul Verma"}); // no paycode
+        addDefaulter(desk.db(), {.vid = "V0201241", .name = "O'Neil", .phone = "0000000000"});
+        addDefaulter(desk.db(), {.vid = "V0301241", .name = "Suresh Pal", .phone = "9811100003"}, "N");
+        addVisit(desk.db(), deskVisit({.vid = "V0401241", .name = "Asha Rao", .phone = "9822200004"}));
+        addDefaulter(desk.db(), {.vid = "V0501241", .name = "José Álvarez", .phone = "9833300005",
+                                 .idNumber = "AB1234567"});
+        const std::optional<WatchKeys::Match> match = WatchKeys::firstMatch(desk.db(), name, phone, idNumber);
+        QCOMPARE(match ? WatchKeys::reason(*match) : QString(), matched);
+        // The viewer's list holds the visit that matched.
+        if (match) {
+            const ResultSet listed = DefaulterQueries(desk.db()).recordsMatching(name, phone, idNumber);
+            QVERIFY(listed.recordCount() >= 1);
+            QCOMPARE(listed.text(QStringLiteral("vid")), match->vid);
+        }
+    }
+
+    // The keys follow the watch list and the listed visit, in the same transactions.
+    void watchKeysFollowTheList_data() { TestDesk::addBackendRows(); }
+    void watchKeysFollowTheList()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        addVisit(desk.db(), deskVisit({.vid = "V0101241", .name = "Ramesh Kumar", .phone = "9820000002"}));
+        const auto listedBy = [&desk](const QString &name, const QString &phone) {
+            const std::optional<WatchKeys::Match> m = WatchKeys::firstMatch(desk.db(), name, phone, QString());
+            return m ? m->vid : QString();
+        };
+        DefaulterMasterQueries master(desk.db());
+        master.insert(QStringLiteral("V0101241"), QStringLiteral("N"), QString());
+        QCOMPARE(listedBy(QStringLiteral("Ramesh Kumar"), QString()), QString());
+        master.update(QStringLiteral("V0101241"), QStringLiteral("Y"), QStringLiteral("Argued"));
+        QCOMPARE(listedBy(QStringLiteral("Ramesh Kumar"), QString()), QStringLiteral("V0101241"));
+        QCOMPARE(listedBy(QStringLiteral("Other"), QStringLiteral("9820000002")), QStringLiteral("V0101241"));
+        master.remove(QStringLiteral("V0101241"));
+        QCOMPARE(listedBy(QStringLiteral("Ramesh Kumar"), QStringLiteral("9820000002")), QString());
+
+        // A database from before the keys gets them at its upgrade.
+        desk.db().execute(QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, 'Y', '')"),
+                          {QStringLiteral("V0101241")});
+        QCOMPARE(listedBy(QStringLiteral("Ramesh Kumar"), QString()), QString());
+        QVERIFY(WatchKeys::fillWhenMissing(desk.db()));
+        QCOMPARE(listedBy(QStringLiteral("Ramesh Kumar"), QString()), QStringLiteral("V0101241"));
+        QVERIFY(!WatchKeys::fillWhenMissing(desk.db()));
+    }
+
+    // The check at Save reads the keys by their index, never the visits of a name.
+    void watchListCheckUsesItsIndex_data() { TestDesk::addBackendRows(); }
+    void watchListCheckUsesItsIndex()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        if (desk.db().dialect().kind() != Dialect::SQLite)
+            QSKIP("the plan of the embedded database is read; PostgreSQL plans a handful of rows by their count");
+        const ResultSet plan = desk.db().query(
+            QStringLiteral("explain query plan select k.KeyKind,k.vid,v.ddate from tblWatchKey k inner join "
+                           "tblvisitormaster v on v.vid=k.vid where (k.KeyKind='N' and k.KeyValue=?) or "
+                           "(k.KeyKind='M' and k.KeyValue=?) or (k.KeyKind='I' and k.KeyValue=?)"),
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QString text;
+        for (int r = 0; r < plan.recordCount(); ++r)
+            text += plan.row(r).last().toString() + QLatin1Char('\n');
+        QVERIFY2(text.contains(QLatin1String("ix_watchkey")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("SCAN k")) && !text.contains(QLatin1String("SCAN tblWatchKey")),
+                 qPrintable(text));
     }
 };
 
