@@ -17,6 +17,8 @@ SplashDialog::SplashDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
+    // Frameless, so no title: without this a screen reader announces a dialog with no name.
+    setAccessibleName(kHeading);
     setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QStringLiteral("#frmSplash { background: white; border: 1px solid #8a9bb0; }"));
 
