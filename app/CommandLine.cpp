@@ -32,13 +32,15 @@ QString versionText()
 QString helpText()
 {
     const ProgramFolderChoice folder = programFolderChoice();
-    return QStringLiteral("Usage: frontgate [--prepare-demo | --version | --help]\n"
+    return QStringLiteral("Usage: frontgate [--prepare-demo | --store-photos | --version | --help]\n"
                           "\n"
                           "Frontgate, the visitor desk: records who comes to meet whom, prints the visitor\n"
                           "pass, records the time out and warns about visitors on the watch list.\n"
                           "\n"
                           "  --prepare-demo  lay out the program folder with the demo data (user Admin,\n"
                           "                  password admin) where it is missing, then end\n"
+                          "  --store-photos  store the photos of Photo/ in the database of Config.ini, for\n"
+                          "                  the visits that have none stored there yet, then end\n"
                           "  --version       print the version, then end\n"
                           "  --help          print this text, then end\n"
                           "\n"

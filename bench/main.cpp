@@ -18,6 +18,7 @@
 #include "UserQueries.h"
 #include "VisitGenerator.h"
 #include "VisitId.h"
+#include "VisitPhotos.h"
 #include "VisitQueries.h"
 #include "VisitStore.h"
 #include "VisitorSearchQueries.h"
@@ -133,7 +134,7 @@ QList<Case> cases(const Keys &k)
          [&k](Database &db, int) { VisitQueries(db).highestCounter(k.busiestDay); }},
         {QStringLiteral("Duplicate-ID check (Save)"), 0.2, 2,
          [&k](Database &db, int i) { VisitQueries(db).idTaken(k.vids.at((i * 31) % k.vids.size())); }},
-        {QStringLiteral("Watch-list check (Save)"), 0.2, 2,
+        {QStringLiteral("Watch-list check by name, mobile and ID number (Save)"), 0.2, 2,
          [checkedName](Database &db, int i) {
              WatchKeys::firstMatch(db, checkedName(i), QStringLiteral("9800000000"), QString());
          }},
@@ -173,6 +174,17 @@ QList<Case> cases(const Keys &k)
              const StoreOutcome stored = NewVisit::store(visits, v, pass, QStringLiteral("Administration"), photo);
              if (!stored.stored())
                  throw DbError(QStringLiteral("the save stored nothing: ") + stored.detail);
+         }},
+        {QStringLiteral("Photo into the database: a 1280 x 960 picture made 480 px JPEG and stored"), 0, 0,
+         [&k](Database &db, int i) {
+             static const QImage picture = [] {
+                 QImage p(1280, 960, QImage::Format_RGB32);
+                 p.fill(QColor(90, 60, 30));
+                 return p;
+             }();
+             Transaction tx(db);
+             VisitPhotos::store(db, k.todaysVids.at(i % k.todaysVids.size()), picture);
+             tx.commit();
          }},
         {QStringLiteral("Out-time update, out-entry window (load, check, store)"), 5, 15,
          [&k](Database &db, int i) {

@@ -76,6 +76,9 @@ const Table kTables[] = {
       {"IDType", Type::Text, 100},
       {"IDNO", Type::Text, 100}}},
     {"visitorimg", {{"Vid", Type::Text, 12}, {"Image", Type::Bytes}}},
+    // Every visit's photo, at the size a pass needs, so that any desk can show and print it.
+    {"tblVisitPhoto",
+     {{"vid", Type::Text, 12, "primary key"}, {"Photo", Type::Bytes}, {"TakenAt", Type::DateTime}, {"Desk", Type::Text, 64}}},
     {"tblDefaulterMaster",
      {{"vid", Type::Text, 12, "unique"}, {"defaulter", Type::Text, 1}, {"Remarks", Type::Text, 255}}},
     // What a visit flagged on the watch list is recognised by: its name, mobile number and ID number,
@@ -370,6 +373,8 @@ QStringList Dialect::upgradeStatements() const
                 "Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("Alter Table tblVisitorType Add ValidHours int"),
             QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"),
+            QStringLiteral("Create table tblVisitPhoto (vid nvarchar(12) primary key, Photo varbinary(max), TakenAt "
+                           "DateTime, Desk nvarchar(64))"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -395,6 +400,8 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("alter table tblVisitorType add ValidHours integer"),
             QStringLiteral("create table tblWatchKey (KeyKind citext check (char_length(KeyKind) <= 1), KeyValue citext "
                            "check (char_length(KeyValue) <= 100), vid citext check (char_length(vid) <= 12))"),
+            QStringLiteral("create table tblVisitPhoto (vid citext check (char_length(vid) <= 12) primary key, Photo "
+                           "bytea, TakenAt timestamp, Desk citext check (char_length(Desk) <= 64))"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -428,6 +435,8 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("create table tblWatchKey (KeyKind text collate nocase check (length(KeyKind) <= 1), KeyValue "
                            "text collate nocase check (length(KeyValue) <= 100), vid text collate nocase check "
                            "(length(vid) <= 12))"),
+            QStringLiteral("create table tblVisitPhoto (vid text collate nocase check (length(vid) <= 12) primary key, "
+                           "Photo blob, TakenAt datetime, Desk text collate nocase check (length(Desk) <= 64))"),
         };
     }
     return {};

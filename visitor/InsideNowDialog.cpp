@@ -246,7 +246,7 @@ void InsideNowDialog::showSelected()
         lblSelected->clear();
         return;
     }
-    const QImage photo(VisitPhotos::localPath(v->vid));
+    const QImage photo = VisitPhotos::load(*appState().Conn, v->vid);
     if (photo.isNull())
         imgPhoto->setText(QStringLiteral("No photo"));
     else
@@ -363,7 +363,7 @@ RollCall InsideNowDialog::rollCall() const
         e.validUntil = v.validUntil;
         e.overstay = r.overstay;
         // A thumbnail is all a page needs, and keeps the PDF small.
-        const QImage photo(VisitPhotos::localPath(v.vid));
+        const QImage photo = VisitPhotos::load(*appState().Conn, v.vid);
         if (!photo.isNull())
             e.photo = photo.scaled(240, 320, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         (r.pastDay ? call.notCheckedOut : call.inside) << e;

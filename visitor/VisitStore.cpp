@@ -15,8 +15,11 @@ struct PhotoNotWritten
 {
 };
 
-void writeWhileHeld(const QImage &photo, const QString &vid)
+// The database's copy goes with the visit's rows; the desk's own file is written while the ID is held,
+// so that a photo the file refuses undoes the visit too.
+void writeWhileHeld(Database &db, const QImage &photo, const QString &vid)
 {
+    VisitPhotos::store(db, vid, photo);
     if (!VisitPhotos::write(photo, vid))
         throw PhotoNotWritten{};
 }
@@ -75,7 +78,8 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
         }
         for (int attempt = 1;; ++attempt) {
             try {
-                visits.storeNewVisit(visit, pass, [&photo, &visit] { writeWhileHeld(photo, visit.vid); });
+                visits.storeNewVisit(visit, pass,
+                                     [&photo, &visit, &visits] { writeWhileHeld(visits.database(), photo, visit.vid); });
                 break;
             } catch (const PhotoNotWritten &) {
                 return {StoreOutcome::PhotoNotWritten, VisitPhotos::localPath(visit.vid)};
@@ -126,7 +130,7 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
         // A listed visit's keys follow its name and numbers in the same transaction.
         const auto whileHeld = [&newPhoto, &visit, &visits] {
             if (!newPhoto.isNull())
-                writeWhileHeld(newPhoto, visit.vid);
+                writeWhileHeld(visits.database(), newPhoto, visit.vid);
             WatchKeys::refresh(visits.database(), visit.vid);
         };
         try {

@@ -473,7 +473,7 @@ bool VisitorEntryDialog::FILL_TEXT()
     selectText(cmbIDType, v.value(QStringLiteral("IDType")));
     copyText(txtIDNo, v.value(QStringLiteral("IDNo")));
 
-    setPhoto(QImage(VisitPhotos::localPath(appState().SelectedVid)));
+    setPhoto(VisitPhotos::load(*appState().Conn, appState().SelectedVid));
     if (m_photo.isNull()) {
         op().message(this, kNoPhotoLoad, Operator::Icon::None, Operator::Buttons::Ok);
         close();
@@ -734,7 +734,7 @@ void VisitorEntryDialog::cmdprint(const PassRow &pass)
         return;
     }
     // The visit's photo file, as Save wrote it; the photo on screen where the file is gone.
-    QByteArray photo = VisitPhotos::read(pass.vid);
+    QByteArray photo = VisitPhotos::loadBytes(*appState().Conn, pass.vid);
     if (photo.isEmpty() && !m_photo.isNull())
         photo = VisitPhotos::jpeg(m_photo);
     try {

@@ -293,7 +293,10 @@ void DefaulterMaster::showVisit(const ResultSet &visit, const QString &employeeC
 // A photo that cannot be loaded leaves the box as it was, without a word.
 void DefaulterMaster::showPhotoOf(const QString &vid)
 {
-    const QPixmap photo(VisitPhotos::sharedPath(vid));
+    QPixmap photo(VisitPhotos::sharedPath(vid));
+    // No shared file: the database's copy, which every desk has.
+    if (photo.isNull())
+        photo = QPixmap::fromImage(VisitPhotos::load(conn(), vid));
     if (!photo.isNull())
         img1->setPixmap(photo);
 }

@@ -161,6 +161,10 @@ void DefaulterViewerDialog::showPhotoOf(const QString &vid)
         copyOver(photo, current);
     } else {
         copyOver(folder + QStringLiteral("dummy.jpg"), current);
+        // No shared file: the database's copy, which every desk has.
+        const QImage stored = VisitPhotos::load(*appState().Conn, vid);
+        if (!stored.isNull())
+            img1->setPixmap(QPixmap::fromImage(stored));
     }
 }
 

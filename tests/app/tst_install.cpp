@@ -252,7 +252,7 @@ private Q_SLOTS:
                                  << QStringList{QStringLiteral("frontgate " FRONTGATE_EXPECTED_VERSION)};
         QTest::newRow("help, FRONTGATE_HOME")
             << "--help" << true
-            << QStringList{"Usage: frontgate [--prepare-demo | --version | --help]", "  --prepare-demo  lay out",
+            << QStringList{"Usage: frontgate [--prepare-demo | --store-photos | --version | --help]", "  --prepare-demo  lay out",
                            "  --version ", "  --help ", "Program folder: %home (named by FRONTGATE_HOME)"};
         QTest::newRow("help, the build's own folder")
             << "--help" << false

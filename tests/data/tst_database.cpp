@@ -556,12 +556,13 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 19);
+        QCOMPARE(d.upgradeStatements().size(), 20);
         QCOMPARE(d.upgradeStatements().last(),
-                 QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"));
+                 QStringLiteral("Create table tblVisitPhoto (vid nvarchar(12) primary key, Photo varbinary(max), "
+                                "TakenAt DateTime, Desk nvarchar(64))"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
-        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 10);
+        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 11);
         QVERIFY(tables.first().contains(QLatin1String("vid nvarchar(12) collate Latin1_General_CI_AS primary key")));
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
         QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),

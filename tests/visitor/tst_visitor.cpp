@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DefaulterMasterQueries.h"
 #include "HostileText.h"
+#include "InsideNowDialog.h"
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
 #include "TestDesk.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 
@@ -921,6 +923,85 @@ private Q_SLOTS:
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where outtime is null")), 1);
     }
 
+    // A visit's photo goes into the database with the visit, at the size a pass needs: another desk,
+    // without the photo file, edits the visit, prints its pass and sees the photo in Inside Now.
+    void photoIsSharedThroughTheDatabase_data() { TestDesk::addBackendRows(); }
+    void photoIsSharedThroughTheDatabase()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        QImage frame(1600, 1200, QImage::Format_RGB32);
+        frame.fill(Qt::darkMagenta);
+        desk.oper().scriptedCamera().frame = frame;
+        QString vid;
+        {
+            VisitorEntryDialog w;
+            showActive(&w);
+            typeNewVisit(w);
+            vid = text(&w, "txtvid");
+            desk.oper().queueAnswer(Answer::No);
+            click(&w, "CmdSave");
+        }
+        const ResultSet stored = desk.db().query(QStringLiteral("select Photo, Desk from tblVisitPhoto where vid=?"), {vid});
+        QCOMPARE(stored.recordCount(), 1);
+        const QImage copy = QImage::fromData(stored.bytes(QStringLiteral("Photo")));
+        QCOMPARE(copy.size(), QSize(480, 360));
+        QVERIFY(!stored.text(QStringLiteral("Desk")).isEmpty());
+
+        // The other desk: a program folder of its own, no photo file; on the embedded database it
+        // shares the first desk's database file, as desks on one file do.
+        QTemporaryDir otherDesk;
+        QVERIFY(QFile::link(programPath(QStringLiteral("DataBase")), otherDesk.filePath(QStringLiteral("DataBase"))));
+        QVERIFY(QDir(otherDesk.path()).mkpath(QStringLiteral("Photo")));
+        QVERIFY(QDir(otherDesk.path()).mkpath(QStringLiteral("Report")));
+        QString error;
+        QVERIFY(installPassLayout(otherDesk.filePath(QStringLiteral("Report/visitorpass.rpt")), error));
+        const QByteArray home = qgetenv("FRONTGATE_HOME");
+        qputenv("FRONTGATE_HOME", otherDesk.path().toLocal8Bit());
+        const auto back = qScopeGuard([home] { qputenv("FRONTGATE_HOME", home); });
+        QVERIFY(!QFile::exists(VisitPhotos::localPath(vid)));
+        {
+            VisitorEntryDialog w;
+            showActive(&w);
+            pickInSearch(desk.oper(), QStringLiteral("Priya"));
+            click(&w, "CmdEdit");
+            QCOMPARE(w.Mode, VisitorEntryDialog::WindowMode::Edit);
+            QVERIFY(!child<QLabel>(&w, "img1")->pixmap().isNull());
+            desk.oper().queueAnswer(Answer::Yes); // the pass, printed here
+            click(&w, "CmdSave");
+            QCOMPARE(desk.oper().texts(), (QStringList{kAskPrint, kAskPrint}));
+
+        }
+        const ResultSet pass = desk.db().query(QStringLiteral("select Image from visitorimg where Vid=?"), {vid});
+        QCOMPARE(pass.recordCount(), 1);
+        QCOMPARE(QImage::fromData(pass.bytes(QStringLiteral("Image"))).size(), QSize(480, 360));
+
+        InsideNowDialog inside;
+        showActive(&inside);
+        auto *grid = child<QTableView>(&inside, "grdInside");
+        QTRY_VERIFY(rowOf(grid, vid, 1) >= 0);
+        clickRow(grid, rowOf(grid, vid, 1));
+        QVERIFY(!child<QLabel>(&inside, "imgPhoto")->pixmap().isNull());
+    }
+
+    // Photo files from before: the command stores those named for a visit that has none stored.
+    void photoFilesAreStoredOnce_data() { TestDesk::addBackendRows(); }
+    void photoFilesAreStoredOnce()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate day = QDate::currentDate().addDays(-2);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"));
+        addVisit(desk, idOf(day, 2), day, QStringLiteral("Rakesh Nair"));
+        const QString folder = programPath(QStringLiteral("Photo"));
+        // Named for no visit, or for a visit that does not exist: left alone.
+        QVERIFY(QFile::copy(VisitPhotos::localPath(idOf(day, 1)), folder + QStringLiteral("/holiday.jpg")));
+        QVERIFY(QFile::copy(VisitPhotos::localPath(idOf(day, 1)), folder + QStringLiteral("/V0101991.jpg")));
+        QCOMPARE(VisitPhotos::storeFolder(desk.db(), folder), 2);
+        QCOMPARE(VisitPhotos::storeFolder(desk.db(), folder), 0);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblVisitPhoto")), 2);
+    }
+
     void editOfAVisitWithoutItsPhotoClosesTheWindow()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
@@ -1323,8 +1404,9 @@ private Q_SLOTS:
             QCOMPARE(v.text(it.key()), it.value());
         }
         QCOMPARE(v.text(QStringLiteral("Dept")), QStringLiteral("ZZ9"));
-        // The visit and its pass row, nothing else.
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblvisitormaster", "visitortemp"}));
+        // The visit, its photo and its pass row, nothing else.
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)),
+                 (QStringList{"tblvisitormaster", "tblvisitphoto", "visitortemp"}));
 
         // The look-up of returning visitors finds the name again, as stored.
         click(&w, "CmdNew");
