@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 QString siteProgramFolderFile()
 {
@@ -94,4 +95,10 @@ QString sharedImageFolder()
 QString embeddedDatabasePath(const QString &dataBaseName)
 {
     return programPath(QStringLiteral("DataBase/") + dataBaseName.trimmed() + QStringLiteral(".sqlite"));
+}
+
+QString deskName()
+{
+    const QString named = qEnvironmentVariable("FRONTGATE_DESK").trimmed();
+    return (named.isEmpty() ? QSysInfo::machineHostName() : named).left(64);
 }

@@ -59,3 +59,7 @@ QString sharedImageFolder();
 
 // The embedded database file for a database name.
 QString embeddedDatabasePath(const QString &dataBaseName);
+
+// This desk's name, as other desks see it beside the visits it stored: FRONTGATE_DESK when it is set
+// (for example "Main gate"), otherwise the machine's host name.
+QString deskName();

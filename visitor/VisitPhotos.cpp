@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
-#include <QSysInfo>
 
 namespace VisitPhotos {
 
@@ -81,7 +80,7 @@ void store(Database &db, const QString &vid, const QImage &photo)
         throw DbError(QStringLiteral("The photo of %1 could not be encoded.").arg(vid));
     db.execute(QStringLiteral("delete from tblVisitPhoto where vid=?"), {vid});
     db.execute(QStringLiteral("insert into tblVisitPhoto (vid, Photo, TakenAt, Desk) values (?, ?, ?, ?)"),
-               {vid, bytes, QDateTime::currentDateTime(), QSysInfo::machineHostName().left(64)});
+               {vid, bytes, QDateTime::currentDateTime(), deskName()});
 }
 
 QByteArray loadBytes(Database &db, const QString &vid)

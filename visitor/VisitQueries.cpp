@@ -55,6 +55,14 @@ ResultSet VisitQueries::returningVisitorsStartingWith(const QString &prefix)
     return m_db.query(sql, {likePrefix(prefix)}, LookupRows);
 }
 
+ResultSet VisitQueries::insideOn(const QDate &day)
+{
+    return m_db.query(QStringLiteral("select a.vid,a.intime,a.phoneno,a.IDNO,p.Desk from tblvisitormaster a "
+                                     "left join tblVisitPhoto p on p.vid=a.vid "
+                                     "where a.ddate=? and a.outtime is null order by a.intime"),
+                      {day});
+}
+
 ResultSet VisitQueries::employeesStartingWith(const QString &prefix, const QString &department)
 {
     return m_db.query(QStringLiteral("select e.EmpName,d.departmentname from tblemployee e "

@@ -89,6 +89,9 @@ public:
 
     ResultSet departmentsStartingWith(const QString &prefix);
     ResultSet returningVisitorsStartingWith(const QString &prefix);
+    // The visits of the day still inside (no out time): vid, intime, phoneno, IDNO and the desk that stored
+    // them (column Desk, from the photo's row; null where unknown), earliest first.
+    ResultSet insideOn(const QDate &day);
     // Employees of the master whose names begin with the prefix, in a department whose name begins
     // with the department typed (every department when none is): columns EmpName, departmentname.
     ResultSet employeesStartingWith(const QString &prefix, const QString &department);

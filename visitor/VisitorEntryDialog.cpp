@@ -69,6 +69,7 @@ const QString kDayFull =
     QStringLiteral("No more visits can be recorded for %1: all %2 visitor IDs of that day are used.");
 const QString kPictureUnreadable = QStringLiteral("The picture %1 could not be read.");
 const QString kSelectVisitorType = QStringLiteral("Select Visitor Type");
+const QString kAlreadyInside = QStringLiteral("Already inside since %1 at %2 (%3) \u2014 check in again?");
 
 const QStringList kIdTypes = {QStringLiteral("Select ID Type"),  QStringLiteral("Voter ID"),
                               QStringLiteral("Passport"),        QStringLiteral("PAN Card"),
@@ -617,7 +618,7 @@ void VisitorEntryDialog::saveNewVisit()
             op().inform(this, kNoDepartment);
             return;
         }
-        if (!defaulter())
+        if (!defaulter() || !checkInAgain(visits, visit))
             return;
         outcome = NewVisit::store(visits, visit, pass, txtdept->text().trimmed(), m_photo);
     } catch (const DbError &e) {
@@ -710,6 +711,32 @@ bool VisitorEntryDialog::defaulter()
                                  txtIDNo->text().trimmed());
     op().runModal(&viewer);
     return op().askYesNo(this, kLetIn, Operator::Icon::Information);
+}
+
+bool VisitorEntryDialog::checkInAgain(VisitQueries &visits, const VisitRow &visit)
+{
+    // The same person by mobile or ID number, checked in today at this desk or another and not out yet.
+    const QString mobile = WatchKeys::mobileKey(visit.phone);
+    const QString idNumber = WatchKeys::idKey(txtIDNo->text());
+    if (mobile.isEmpty() && idNumber.isEmpty())
+        return true;
+    const ResultSet inside = visits.insideOn(visit.date);
+    for (int i = 0; i < inside.recordCount(); ++i) {
+        const auto field = [&inside, i](const char *name) {
+            return inside.row(i).value(inside.columnIndex(QString::fromLatin1(name)));
+        };
+        const bool same = (!mobile.isEmpty() && WatchKeys::mobileKey(ResultSet::toText(field("phoneno"))) == mobile)
+                          || (!idNumber.isEmpty() && WatchKeys::idKey(ResultSet::toText(field("IDNO"))) == idNumber);
+        if (!same)
+            continue;
+        const QString desk = ResultSet::toText(field("Desk")).trimmed();
+        const QString question =
+            kAlreadyInside.arg(ResultSet::toDateTime(field("intime")).toString(QStringLiteral("HH:mm")),
+                               desk.isEmpty() ? QStringLiteral("another desk") : desk,
+                               ResultSet::toText(field("vid")));
+        return op().askYesNo(this, question, Operator::Icon::Question);
+    }
+    return true;
 }
 
 void VisitorEntryDialog::showWatchHint()

@@ -64,6 +64,9 @@ private:
     bool refuse(const QString &text, Operator::Icon icon, QWidget *focus);
     // True when the visit may go on: no defaulter of that name, or the operator lets the visitor in.
     bool defaulter();
+    // True when no visit of the same mobile or ID number is inside today, or the operator checks the
+    // visitor in again all the same.
+    bool checkInAgain(VisitQueries &visits, const VisitRow &visit);
     // Tells while the visitor is typed in whether the name, mobile or ID number is on the watch list.
     void showWatchHint();
     // The visit as typed, its times of the given day.

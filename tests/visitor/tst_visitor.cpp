@@ -730,6 +730,60 @@ private Q_SLOTS:
         QVERIFY(!hint->isVisible());
     }
 
+    // The same visitor, by mobile or ID number, still inside after checking in at another desk today:
+    // Save asks before checking the visitor in again.
+    void secondCheckInWhileInside_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("earlierPhone");
+        QTest::addColumn<bool>("earlierOut");
+        QTest::addColumn<bool>("checkInAgain");
+        QTest::addColumn<bool>("asked");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "same number written otherwise, not again") << "+91 98111 11111" << false << false << true;
+            TestDesk::newBackendRow(b, "same number, again") << "98111-11111" << false << true << true;
+            TestDesk::newBackendRow(b, "gone out already") << "9811111111" << true << false << false;
+            TestDesk::newBackendRow(b, "another number") << "9822222222" << false << false << false;
+        }
+    }
+    void secondCheckInWhileInside()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, earlierPhone);
+        QFETCH(bool, earlierOut);
+        QFETCH(bool, checkInAgain);
+        QFETCH(bool, asked);
+        TestDesk desk(backend, true);
+        const QDate today = QDate::currentDate();
+        addVisit(desk, idOf(today, 1), today, QStringLiteral("P. Nair"), earlierPhone);
+        qputenv("FRONTGATE_DESK", "Main gate");
+        const auto back = qScopeGuard([] { qunsetenv("FRONTGATE_DESK"); });
+        {
+            Transaction tx(desk.db());
+            VisitPhotos::store(desk.db(), idOf(today, 1), QImage(VisitPhotos::localPath(idOf(today, 1))));
+            tx.commit();
+        }
+        if (earlierOut)
+            desk.db().execute(QStringLiteral("update tblvisitormaster set outtime=? where vid=?"),
+                              {QDateTime(today, QTime(10, 30)), idOf(today, 1)});
+        VisitorEntryDialog w;
+        showActive(&w);
+        typeNewVisit(w); // Priya Nair, 9811111111
+        if (asked)
+            desk.oper().queueAnswer(checkInAgain ? Answer::Yes : Answer::No);
+        desk.oper().queueAnswer(Answer::No); // the print question
+        click(&w, "CmdSave");
+        QStringList expected;
+        if (asked)
+            expected << QStringLiteral("Already inside since 10:15 at Main gate (%1) \u2014 check in again?").arg(idOf(today, 1));
+        if (!asked || checkInAgain)
+            expected << kAskPrint;
+        QCOMPARE(desk.oper().texts(), expected);
+        if (asked)
+            QCOMPARE(desk.oper().shown().first().buttons, Operator::Buttons::YesNo);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), !asked || checkInAgain ? 2 : 1);
+    }
+
     void defaulterWarning_data()
     {
         QTest::addColumn<bool>("letIn");
