@@ -75,6 +75,17 @@ const QStringList kIdTypes = {QStringLiteral("Select ID Type"),  QStringLiteral(
                               QStringLiteral("Passport"),        QStringLiteral("PAN Card"),
                               QStringLiteral("Driving License"), QStringLiteral("Aadhar Card ID"),
                               QStringLiteral("Any Govt ID")};
+
+// An employee as the list shows one: the name, then the department.
+QString employeeItem(const QVector<QVariant> &row)
+{
+    return ResultSet::toText(row.value(0)) + QStringLiteral(" \u2013 ") + ResultSet::toText(row.value(1));
+}
+
+QString firstColumn(const QVector<QVariant> &row)
+{
+    return ResultSet::toText(row.value(0));
+}
 } // namespace
 
 using namespace VisitFields;
@@ -725,6 +736,9 @@ bool VisitorEntryDialog::checkInAgain(VisitQueries &visits, const VisitRow &visi
         const auto field = [&inside, i](const char *name) {
             return inside.row(i).value(inside.columnIndex(QString::fromLatin1(name)));
         };
+        // This very visit, stored by a Save that heard no answer, is no other check-in.
+        if (ResultSet::toText(field("vid")) == visit.vid)
+            continue;
         const bool same = (!mobile.isEmpty() && WatchKeys::mobileKey(ResultSet::toText(field("phoneno"))) == mobile)
                           || (!idNumber.isEmpty() && WatchKeys::idKey(ResultSet::toText(field("IDNO"))) == idNumber);
         if (!same)
@@ -774,6 +788,20 @@ void VisitorEntryDialog::cmdprint(const PassRow &pass)
     showVisitorPass(this, pass.vid, ConnectionTarget{s.DsnName, s.UserId, s.DbPassword, s.DataBaseName}, s.CompName);
 }
 
+void VisitorEntryDialog::showLookup(QListWidget *list, ResultSet &rows, QWidget *under,
+                                    const std::function<QString(const QVector<QVariant> &)> &itemText)
+{
+    list->clear();
+    if (rows.recordCount() == 0) {
+        list->hide();
+        return;
+    }
+    for (int i = 0; i < rows.recordCount(); ++i)
+        list->addItem(itemText(rows.row(i)));
+    rows.moveFirst();
+    placeList(list, under);
+}
+
 void VisitorEntryDialog::placeList(QListWidget *list, QWidget *under)
 {
     const QPoint at = under->mapTo(this, QPoint(0, under->height()));
@@ -792,15 +820,7 @@ void VisitorEntryDialog::lookUpDepartments()
         // A look-up is a help to typing: when it fails, the box still takes the text.
         DeptLookup = ResultSet();
     }
-    lstdept->clear();
-    if (DeptLookup.recordCount() == 0) {
-        lstdept->hide();
-        return;
-    }
-    for (int i = 0; i < DeptLookup.recordCount(); ++i)
-        lstdept->addItem(ResultSet::toText(DeptLookup.row(i).value(0)));
-    DeptLookup.moveFirst();
-    placeList(lstdept, txtdept);
+    showLookup(lstdept, DeptLookup, txtdept, firstColumn);
 }
 
 void VisitorEntryDialog::chooseDepartment(int row, bool moveOn)
@@ -827,16 +847,10 @@ void VisitorEntryDialog::lookUpEmployees()
         // The box is free text: a failed look-up leaves it to the typing.
         EmpLookup = ResultSet();
     }
-    lstemp->clear();
-    if (EmpLookup.recordCount() == 0 || txtemp->text().trimmed().isEmpty()) {
-        lstemp->hide();
-        return;
-    }
-    for (int i = 0; i < EmpLookup.recordCount(); ++i)
-        lstemp->addItem(ResultSet::toText(EmpLookup.row(i).value(0)) + QStringLiteral(" \u2013 ")
-                        + ResultSet::toText(EmpLookup.row(i).value(1)));
-    EmpLookup.moveFirst();
-    placeList(lstemp, txtemp);
+    // An emptied box asks for nobody.
+    if (txtemp->text().trimmed().isEmpty())
+        EmpLookup = ResultSet();
+    showLookup(lstemp, EmpLookup, txtemp, employeeItem);
 }
 
 void VisitorEntryDialog::chooseEmployee(int row, bool moveOn)
@@ -866,15 +880,7 @@ void VisitorEntryDialog::lookUpVisitors()
     } catch (const DbError &) {
         NameLookup = ResultSet();
     }
-    lstvname->clear();
-    if (NameLookup.recordCount() == 0) {
-        lstvname->hide();
-        return;
-    }
-    for (int i = 0; i < NameLookup.recordCount(); ++i)
-        lstvname->addItem(ResultSet::toText(NameLookup.row(i).value(0)));
-    NameLookup.moveFirst();
-    placeList(lstvname, txtvname);
+    showLookup(lstvname, NameLookup, txtvname, firstColumn);
 }
 
 void VisitorEntryDialog::showVisitorAt(int row)
@@ -925,10 +931,7 @@ bool VisitorEntryDialog::offerLastMet(const ResultSet &latest)
     if (employee.isEmpty() || department.isEmpty())
         return false;
     EmpLookup = ResultSet({QStringLiteral("EmpName"), QStringLiteral("departmentname")}, {{employee, department}});
-    EmpLookup.moveFirst();
-    lstemp->clear();
-    lstemp->addItem(employee + QStringLiteral(" \u2013 ") + department);
-    placeList(lstemp, txtemp);
+    showLookup(lstemp, EmpLookup, txtemp, employeeItem);
     lstemp->setCurrentRow(0);
     lstemp->setFocus();
     return true;

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -89,6 +90,9 @@ private:
     // Offers the employee the returning visitor met last time as the first entry of the employee list.
     bool offerLastMet(const ResultSet &latest);
     void hideLookups();
+    // Lists the rows in the look-up list under the box, or hides it when there are none.
+    void showLookup(QListWidget *list, ResultSet &rows, QWidget *under,
+                    const std::function<QString(const QVector<QVariant> &)> &itemText);
     void placeList(QListWidget *list, QWidget *under);
     // The focus goes to the first empty box of whom to meet and who the visitor is, in filling order
     // after the given box; to the purpose when all of them are filled.

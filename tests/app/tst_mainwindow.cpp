@@ -20,6 +20,20 @@
 
 using drive::child;
 
+namespace {
+// A command of the main window as the operator gives it: a click on the bar's icon, or the menu entry.
+// The window opens from the event loop; settle: let it run.
+void giveCommand(MainWindow &main, const QString &command, bool settle = true)
+{
+    if (command.startsWith(QLatin1String("mnu")))
+        main.findChild<QAction *>(command)->trigger();
+    else
+        QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
+    if (settle)
+        QCoreApplication::processEvents();
+}
+} // namespace
+
 // The main window: rights, login type, company name, the commands' checks and the exit.
 class TestMainWindow : public QObject
 {
@@ -205,11 +219,7 @@ private Q_SLOTS:
             desk.db().execute(QStringLiteral("delete from ") + emptied);
         MainWindow window;
         QVERIFY(loadAs(window, QStringLiteral("Admin"), QStringLiteral("Server")));
-        if (command.startsWith(QLatin1String("mnu")))
-            window.findChild<QAction *>(command)->trigger();
-        else
-            QTest::mouseClick(window.findChild<QToolButton *>(command), Qt::LeftButton);
-        QCoreApplication::processEvents(); // the command runs from the event loop
+        giveCommand(window, command);
         QCOMPARE(desk.oper().texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty())
             QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Information);
@@ -255,10 +265,7 @@ private Q_SLOTS:
         QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        if (command.startsWith(QLatin1String("mnu")))
-            main.findChild<QAction *>(command)->trigger();
-        else
-            QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
+        giveCommand(main, command, false);
         // The click, key or screen reader's activation has returned before any window opens.
         QVERIFY(desk.oper().modalWindows().isEmpty());
         QVERIFY(!main.findChild<QDialog *>(window));
@@ -298,13 +305,7 @@ private Q_SLOTS:
         addVisit(desk.db(), {.vid = "V0101241", .day = QDate(2024, 1, 1), .name = "Ravi", .dept = "ACC"});
         MainWindow main;
         QVERIFY(loadAs(main, QStringLiteral("Admin"), QStringLiteral("Server")));
-        const auto run = [&main](const QString &command) {
-            if (command.startsWith(QLatin1String("mnu")))
-                main.findChild<QAction *>(command)->trigger();
-            else
-                QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
-            QCoreApplication::processEvents(); // the command runs from the event loop
-        };
+        const auto run = [&main](const QString &command) { giveCommand(main, command); };
         run(commands.at(0));
         QDialog *first = main.findChild<QDialog *>(window);
         QVERIFY(first);
@@ -443,11 +444,7 @@ private Q_SLOTS:
             collect(d);
             d->reject();
         });
-        if (command.startsWith(QLatin1String("mnu")))
-            main.findChild<QAction *>(command)->trigger();
-        else
-            QTest::mouseClick(main.findChild<QToolButton *>(command), Qt::LeftButton);
-        QCoreApplication::processEvents(); // the command runs from the event loop
+        giveCommand(main, command);
         if (!modal)
             collect(main.findChild<QDialog *>(window));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
