@@ -697,6 +697,32 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&w, "txtemp"));
     }
 
+    // An edit of a listed visit moves its watch-list keys with it, in the same transaction.
+    void editOfAListedVisitMovesItsKeys_data() { TestDesk::addBackendRows(); }
+    void editOfAListedVisitMovesItsKeys()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate day = QDate::currentDate().addDays(-3);
+        addVisit(desk, idOf(day, 1), day, QStringLiteral("Ravi Kumar"), QStringLiteral("9800000001"));
+        DefaulterMasterQueries(desk.db()).insert(idOf(day, 1), QStringLiteral("Y"), QStringLiteral("Fake pass"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Ravi"));
+        click(&w, "CmdEdit");
+        erase(&w, "txtvphone");
+        type(&w, "txtvphone", "9877700007");
+        desk.oper().queueAnswer(Answer::No);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{kAskPrint});
+        const auto listedBy = [&desk](const QString &phone) {
+            const std::optional<WatchKeys::Match> m = WatchKeys::firstMatch(desk.db(), QStringLiteral("Nobody"), phone, {});
+            return m ? m->vid : QString();
+        };
+        QCOMPARE(listedBy(QStringLiteral("9877700007")), idOf(day, 1));
+        QCOMPARE(listedBy(QStringLiteral("9800000001")), QString());
+    }
+
     // A listed visitor under another spelling is caught by the mobile number: the window hints while
     // the visitor is typed in, and Save warns as for the name, saying why.
     void watchListCatchesANewSpelling_data() { TestDesk::addBackendRows(); }
