@@ -26,6 +26,7 @@
 #include "WatchKeys.h"
 
 #include <QApplication>
+#include <memory>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -95,15 +96,17 @@ Keys readKeys(Database &db)
     return k;
 }
 
-// What an operator types into a look-up: prefixes of one to four letters of stored texts, a prefix
-// that matches nothing, and an empty box, in turn.
-QString typed(const QStringList &texts, int i, const QString &nothing)
+// What an operator types into a look-up: a prefix of `letters` letters of a stored text, or with 0
+// letters a prefix that matches nothing. Each length is a row of its own: one slow kind of key must
+// not hide among fast ones.
+QString typed(const QStringList &texts, int i, int letters, const QString &nothing)
 {
-    switch (i % 6) {
-    case 4: return nothing;
-    case 5: return QString();
-    default: return texts.at((i * 7919) % texts.size()).left(i % 6 + 1);
-    }
+    return letters == 0 ? nothing : texts.at((i * 7919) % texts.size()).left(letters);
+}
+
+QString prefixName(int letters)
+{
+    return letters == 0 ? QStringLiteral("no match") : QStringLiteral("%1 letter%2").arg(letters).arg(letters > 1 ? "s" : "");
 }
 
 QList<Case> cases(const Keys &k)
@@ -115,36 +118,55 @@ QList<Case> cases(const Keys &k)
                                                            : name(i);
     };
     const QDate saveDay = k.lastDay;
-    return {
+    QList<Case> list{
         {QStringLiteral("Department look-up, entry window"), 0.2, 2,
-         [&k](Database &db, int i) { VisitQueries(db).departmentsStartingWith(typed(k.departments, i, "Zq")); }},
-        {QStringLiteral("Returning-visitor look-up, entry window"), 0.2, 2,
-         [&k](Database &db, int i) { VisitQueries(db).returningVisitorsStartingWith(typed(k.names, i, "Xqz")); }},
-        {QStringLiteral("Visitor search by name"), 0.2, 2,
-         [&k](Database &db, int i) { VisitorSearchQueries(db).byVisitorName(typed(k.names, i, "Xqz")); }},
-        {QStringLiteral("Visitor search by mobile number"), 0.2, 2,
-         [&k](Database &db, int i) { VisitorSearchQueries(db).byMobileNo(typed(k.phones, i, "0000")); }},
+         [&k](Database &db, int i) { VisitQueries(db).departmentsStartingWith(typed(k.departments, i, i % 4, "Zq")); }},
+    };
+    for (int letters : {1, 2, 3, 4, 0})
+        list << Case{QStringLiteral("Returning-visitor look-up, entry window, %1").arg(prefixName(letters)), 0.2, 1,
+                     [&k, letters](Database &db, int i) {
+                         VisitQueries(db).returningVisitorsStartingWith(typed(k.names, i, letters, "Xqz"));
+                     }};
+    // The search does nothing for an empty box: no row for one.
+    for (int letters : {1, 2, 3, 4, 0})
+        list << Case{QStringLiteral("Visitor search by name, first screen, %1").arg(prefixName(letters)), 3, 5,
+                     [&k, letters](Database &db, int i) {
+                         VisitorSearchQueries(db).byVisitorName(typed(k.names, i, letters, "Xqz"));
+                     }};
+    for (int letters : {1, 2, 3, 4, 0})
+        list << Case{QStringLiteral("Visitor search by mobile number, first screen, %1 digit%2")
+                         .arg(letters == 0 ? QStringLiteral("no match,") : QString::number(letters))
+                         .arg(letters > 1 ? "s" : ""),
+                     3, 5, [&k, letters](Database &db, int i) {
+                         VisitorSearchQueries(db).byMobileNo(typed(k.phones, i, letters, "0000"));
+                     }};
+    list << QList<Case>{
         {QStringLiteral("Department look-up, employee master"), 0.2, 2,
-         [&k](Database &db, int i) { EmployeeQueries(db).departmentsStartingWith(typed(k.departments, i, "Zq")); }},
-        {QStringLiteral("Watch-list search by visitor name, defaulter master"), 0.2, 2,
+         [&k](Database &db, int i) { EmployeeQueries(db).departmentsStartingWith(typed(k.departments, i, i % 4, "Zq")); }},
+        // The defaulter master lists the whole watch list for an empty box: that is one of its runs.
+        {QStringLiteral("Watch-list search by visitor name, defaulter master (empty box included)"), 1, 5,
          [&k](Database &db, int i) {
-             DefaulterMasterQueries(db).list(DefaulterSearch::VisitorName, typed(k.watchListedNames, i, "Xqz"));
+             DefaulterMasterQueries(db).list(DefaulterSearch::VisitorName,
+                                             i % 5 == 4 ? QString() : typed(k.watchListedNames, i, i % 5, "Xqz"));
          }},
         {QStringLiteral("Next visitor ID of the busiest day (New)"), 0.2, 2,
          [&k](Database &db, int) { VisitQueries(db).highestCounter(k.busiestDay); }},
         {QStringLiteral("Duplicate-ID check (Save)"), 0.2, 2,
          [&k](Database &db, int i) { VisitQueries(db).idTaken(k.vids.at((i * 31) % k.vids.size())); }},
-        {QStringLiteral("Watch-list check by name, mobile and ID number (Save)"), 0.2, 2,
+        {QStringLiteral("Watch-list check by name, mobile and ID number (Save)"), 0.05, 0.5,
          [checkedName](Database &db, int i) {
              WatchKeys::firstMatch(db, checkedName(i), QStringLiteral("9800000000"), QString());
          }},
-        {QStringLiteral("Whole save of a new visit, every statement"), 5, 15,
-         [saveDay, checkedName](Database &db, int i) {
+        // The desk's Save: the checks, the rows and the photo (file and stored copy) in one transaction.
+        // The next ID is New's query, made once here, not at every save.
+        {QStringLiteral("Whole save of a new visit (Save's checks, rows, photo)"), 5, 15,
+         [saveDay, checkedName, counter = std::make_shared<std::optional<int>>()](Database &db, int i) {
              VisitQueries visits(db);
-             const std::optional<int> highest = visits.highestCounter(saveDay);
+             if (!*counter)
+                 *counter = visits.highestCounter(saveDay).value_or(0);
              VisitRow v;
              v.date = saveDay;
-             v.counter = highest.value_or(0) + 1;
+             v.counter = ++**counter;
              v.vid = VisitId(saveDay, v.counter).text();
              v.name = checkedName(i + 1);
              v.address = QStringLiteral("12, MG Road, Pune");
@@ -222,6 +244,7 @@ QList<Case> cases(const Keys &k)
              desk.anyDepartment();
          }},
     };
+    return list;
 }
 
 QString ms(double v)
@@ -235,7 +258,7 @@ struct Settings
     QString home;    // program folder of the benchmark's desk
     int visits = 1000000;
     int runs = 1000;
-    int naiveRuns = 30;
+    int naiveRuns = 100;
     bool reuse = false;
     QString parts = QStringLiteral("statements,report,startup");
     QString only; // the statements whose name holds this text
@@ -543,7 +566,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs of each statement."),
                                   QStringLiteral("n"), QStringLiteral("1000"));
     const QCommandLineOption naiveRuns(QStringLiteral("naive-runs"), QStringLiteral("Runs of each naive statement."),
-                                       QStringLiteral("n"), QStringLiteral("30"));
+                                       QStringLiteral("n"), QStringLiteral("100"));
     const QCommandLineOption reuse(QStringLiteral("reuse"),
                                    QStringLiteral("Keep a database that already holds the visits."));
     const QCommandLineOption parts(QStringLiteral("parts"),

@@ -131,7 +131,7 @@ const char *const kIndexes[][4] = {
     {"ix_emp_name", "tblemployee", "EmpName"},
     {"ix_emp_dept", "tblemployee", "Departmentcode"},
     {"ix_img_vid", "visitorimg", "Vid"},
-    {"ix_watchkey", "tblWatchKey", "KeyKind, KeyValue, vid"},
+    {"ix_watchkey", "tblWatchKey", "KeyValue, KeyKind, vid"},
     {"ix_watchkey_vid", "tblWatchKey", "vid"},
     // Who is inside: the few visits without an out time among a million, by day and in time.
     {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},

@@ -102,23 +102,37 @@ bool fillWhenMissing(Database &db)
 
 std::optional<Match> firstMatch(Database &db, const QString &name, const QString &phone, const QString &idNumber)
 {
-    const QString keys[] = {nameKey(name), mobileKey(phone), idKey(idNumber)};
-    // A key left empty matches nothing: no stored key is empty.
-    const ResultSet found = db.query(
-        QStringLiteral("select k.KeyKind,k.vid,v.ddate from tblWatchKey k inner join tblvisitormaster v on v.vid=k.vid "
-                       "where (k.KeyKind='N' and k.KeyValue=?) or (k.KeyKind='M' and k.KeyValue=?) "
-                       "or (k.KeyKind='I' and k.KeyValue=?)"),
-        {keys[0].left(100), keys[1], keys[2].left(100)});
-    std::optional<Match> best;
+    const QString keys[] = {nameKey(name).left(100), mobileKey(phone), idKey(idNumber).left(100)};
+    // One look at the small key table by its index; the kinds are told apart here, since a key of one
+    // kind may spell another's ("1234567" as a name and as a number). An empty key matches nothing.
+    const ResultSet found = db.query(QStringLiteral(
+        "select KeyKind,KeyValue,vid from tblWatchKey where KeyValue in (?,?,?)"),
+                                     {keys[0], keys[1], keys[2]});
+    std::optional<Kind> strongest;
+    QStringList vids;
     for (int i = 0; i < found.recordCount(); ++i) {
         const QString code = ResultSet::toText(found.row(i).value(0));
         const Kind kind = code == QLatin1String("N") ? Kind::Name
                           : code == QLatin1String("M") ? Kind::Mobile
                                                         : Kind::IdNumber;
-        const Match match{kind, ResultSet::toText(found.row(i).value(1)), ResultSet::toDate(found.row(i).value(2))};
-        // The strongest kind first, then the latest listed visit.
-        if (!best || int(kind) < int(best->kind) || (kind == best->kind && match.day > best->day))
-            best = match;
+        if (keys[int(kind)].isEmpty() || ResultSet::toText(found.row(i).value(1)) != keys[int(kind)])
+            continue;
+        if (strongest && int(kind) > int(*strongest))
+            continue;
+        if (!strongest || int(kind) < int(*strongest))
+            vids.clear();
+        strongest = kind;
+        vids << ResultSet::toText(found.row(i).value(2));
+    }
+    if (!strongest)
+        return std::nullopt;
+    // The latest listed visit of the strongest kind: its date is read only when there is a match.
+    std::optional<Match> best;
+    for (const QString &vid : vids) {
+        const QDate day = db.query(QStringLiteral("select ddate from tblvisitormaster where vid=?"), {vid}, 1)
+                              .date(QStringLiteral("ddate"));
+        if (!best || day > best->day)
+            best = Match{*strongest, vid, day};
     }
     return best;
 }

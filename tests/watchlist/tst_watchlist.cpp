@@ -798,16 +798,13 @@ private Q_SLOTS:
         if (desk.db().dialect().kind() != Dialect::SQLite)
             QSKIP("the plan of the embedded database is read; PostgreSQL plans a handful of rows by their count");
         const ResultSet plan = desk.db().query(
-            QStringLiteral("explain query plan select k.KeyKind,k.vid,v.ddate from tblWatchKey k inner join "
-                           "tblvisitormaster v on v.vid=k.vid where (k.KeyKind='N' and k.KeyValue=?) or "
-                           "(k.KeyKind='M' and k.KeyValue=?) or (k.KeyKind='I' and k.KeyValue=?)"),
+            QStringLiteral("explain query plan select KeyKind,KeyValue,vid from tblWatchKey where KeyValue in (?,?,?)"),
             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         QString text;
         for (int r = 0; r < plan.recordCount(); ++r)
             text += plan.row(r).last().toString() + QLatin1Char('\n');
         QVERIFY2(text.contains(QLatin1String("ix_watchkey")), qPrintable(text));
-        QVERIFY2(!text.contains(QLatin1String("SCAN k")) && !text.contains(QLatin1String("SCAN tblWatchKey")),
-                 qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("SCAN tblWatchKey")), qPrintable(text));
     }
 };
 
