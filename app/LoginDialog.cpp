@@ -6,6 +6,7 @@
 #include "DeskQueries.h"
 #include "EnsureDatabase.h"
 #include "Operator.h"
+#include "ProgramFolder.h"
 #include "SchemaUpgrade.h"
 #include "WidgetHelpers.h"
 
@@ -26,6 +27,10 @@ const QString kAccessText = QStringLiteral("VOZOZ ");
 const QString kSettingUnfold = QStringLiteral("Setting >>");
 const QString kSettingFold = QStringLiteral("Setting <<");
 const QString kNoLoginType = QStringLiteral("Combo1");
+const QString kNotAFileName =
+    QStringLiteral("The database name \"%1\" cannot be used: the embedded database is a file in the DataBase folder, "
+                   "so its name may not hold /, \\, : or a control character, nor begin with a dot.\n"
+                   "Nothing was opened; correct the name under Setting.");
 const QString kIncorrect = QStringLiteral("User Name or Password is incorrect.");
 const QString kNotSaved = QStringLiteral("The settings could not be saved to Config.ini in the program folder.\n"
                                          "This login goes on with the settings shown in the window.");
@@ -230,6 +235,12 @@ void LoginDialog::attemptLogin()
     } else {
         op().inform(this, kNotSaved, Operator::Icon::Information);
         takeBoxesAsSettings();
+    }
+    // Checked before anything is opened: SQLite would create or change a file wherever the name led.
+    if (appState().DsnName.isEmpty() && !embeddedDatabaseNameUsable(appState().DataBaseName)) {
+        op().inform(this, kNotAFileName.arg(appState().DataBaseName), Operator::Icon::Critical);
+        txtUser->setFocus();
+        return;
     }
     if (!EnsureDatabase(this))
         return;

@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "Database.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -292,7 +294,6 @@ QString Dialect::rowsFrom(const QString &select, int first, int rows) const
 
 const QStringList Dialect::PrefixColumns{QStringLiteral("vname"), QStringLiteral("phoneno")};
 
-
 QString Dialect::samePrefixLetters(const QString &column, int letters) const
 {
     if (m_kind == SqlServer || letters < 1)
@@ -500,8 +501,8 @@ QString Dialect::attachDatabaseStatement()
 
 QString Dialect::sqlServerMasterConnection(const QString &server, const QString &userId, const QString &password)
 {
-    return QStringLiteral("driver={SQL SERVER};Server=") + server + QStringLiteral(";uid=") + userId
-           + QStringLiteral(";pwd=") + password + QStringLiteral(";database=Master ");
+    return QStringLiteral("driver={SQL SERVER};Server=") + odbcValue(server) + QStringLiteral(";uid=")
+           + odbcValue(userId) + QStringLiteral(";pwd=") + odbcValue(password) + QStringLiteral(";database=Master ");
 }
 
 QString Dialect::sqlServerDatabaseConnection(const QString &server, const QString &userId, const QString &password,
@@ -509,6 +510,7 @@ QString Dialect::sqlServerDatabaseConnection(const QString &server, const QStrin
 {
     QString braced = database;
     braced.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QStringLiteral("driver={SQL SERVER};Server=") + server + QStringLiteral(";uid=") + userId
-           + QStringLiteral(";pwd=") + password + QStringLiteral(";database={") + braced + QLatin1Char('}');
+    return QStringLiteral("driver={SQL SERVER};Server=") + odbcValue(server) + QStringLiteral(";uid=")
+           + odbcValue(userId) + QStringLiteral(";pwd=") + odbcValue(password) + QStringLiteral(";database={") + braced
+           + QLatin1Char('}');
 }

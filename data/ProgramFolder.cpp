@@ -95,3 +95,19 @@ QString embeddedDatabasePath(const QString &dataBaseName)
 {
     return programPath(QStringLiteral("DataBase/") + dataBaseName.trimmed() + QStringLiteral(".sqlite"));
 }
+
+bool embeddedDatabaseNameUsable(const QString &dataBaseName)
+{
+    const QString name = dataBaseName.trimmed();
+    // An empty name is the file ".sqlite" in DataBase/: odd, but it leads nowhere else.
+    if (name.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : name) {
+        // ':' names a drive or a stream on Windows.
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')
+            || c.category() == QChar::Other_Control)
+            return false;
+    }
+    const QFileInfo file(embeddedDatabasePath(name));
+    return file.absoluteDir() == QDir(programPath(QStringLiteral("DataBase")));
+}

@@ -10,6 +10,7 @@ class QImage;
 // keeps the shared folder's path as the desk that stored it named it.
 namespace VisitPhotos {
 
+// Empty for an ID that is not of the visit-ID form: such a visit has no photo file.
 QString localPath(const QString &vid);
 QString sharedPath(const QString &vid);
 // The text of the visit row's path column.

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "ConfigFile.h"
+#include "Database.h"
 #include "HostileText.h"
 #include "LoginDialog.h"
 #include "TestDesk.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -272,6 +274,59 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&login, "txtPassword")->text(), password);
         QCOMPARE(appState().LoginOk, QString());
         QVERIFY(!desk.oper().programEnded());
+    }
+
+    // The embedded database is a file of DataBase/: a name that leads elsewhere is refused before any
+    // file is opened, so a foreign file there keeps every byte and gains no journal.
+    void embeddedNameOutsideDataBaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("foreignFile"); // relative to the program folder; empty: none
+        QTest::newRow("parent folder") << QStringLiteral("../Photo/outside") << QStringLiteral("Photo/outside.sqlite");
+        QTest::newRow("parent folder, blanks around")
+            << QStringLiteral(" ../Photo/outside ") << QStringLiteral("Photo/outside.sqlite");
+        QTest::newRow("folder below") << QStringLiteral("Nested/inner")
+                                      << QStringLiteral("DataBase/Nested/inner.sqlite");
+        QTest::newRow("backslashes") << QStringLiteral("..\\Photo\\outside") << QString();
+        QTest::newRow("dot dot") << QStringLiteral("..") << QString();
+    }
+    void embeddedNameOutsideDataBaseIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, foreignFile);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        QByteArray foreignBytes;
+        const QString foreignPath = desk.home() + QLatin1Char('/') + foreignFile;
+        if (!foreignFile.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(foreignPath).absolutePath()));
+            Database::openEmbeddedFile(foreignPath, true)->execute(QStringLiteral("create table notes (line text)"));
+            foreignBytes = readFile(foreignPath);
+        }
+        appState().DataBaseName = name;
+        writeFile(configPath(desk), TestDesk::configText("0\r\n"));
+        const QStringList before = QDir(desk.home() + QStringLiteral("/DataBase")).entryList(QDir::Files);
+        LoginDialog login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        typeLogin(login, QStringLiteral("Admin"), QStringLiteral("admin"));
+        clickOk(login);
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{QStringLiteral("The database name \"%1\" cannot be used: the embedded database is a file "
+                                            "in the DataBase folder, so its name may not hold /, \\, : or a control "
+                                            "character, nor begin with a dot.\nNothing was opened; correct the name "
+                                            "under Setting.")
+                                 .arg(name)});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Critical);
+        QVERIFY(login.isVisible());
+        QVERIFY(child<QLineEdit>(&login, "txtUser")->hasFocus());
+        QCOMPARE(appState().LoginOk, QString());
+        QVERIFY(!desk.oper().programEnded());
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QCOMPARE(QDir(desk.home() + QStringLiteral("/DataBase")).entryList(QDir::Files), before);
+        if (!foreignFile.isEmpty()) {
+            QCOMPARE(readFile(foreignPath), foreignBytes);
+            QVERIFY(!QFile::exists(foreignPath + QStringLiteral("-wal")));
+        }
     }
 
     // Pasted names and passwords are only compared: a stranger is refused and nothing is stored; a
