@@ -3,11 +3,11 @@
 #include "AppState.h"
 #include "ChangePasswordDialog.h"
 #include "ConfigFile.h"
-#include "DeskQueries.h"
 #include "EnsureDatabase.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
 #include "SchemaUpgrade.h"
+#include "UserQueries.h"
 #include "WidgetHelpers.h"
 
 #include <QComboBox>
@@ -250,7 +250,7 @@ void LoginDialog::attemptLogin()
     AppState &s = appState();
     bool known = false;
     try {
-        known = DeskQueries(*s.Conn).userWithPassword(txtUser->text(), txtPassword->text());
+        known = UserQueries(*s.Conn).passwordMatches(txtUser->text(), txtPassword->text());
     } catch (const DbError &e) {
         op().showError(this, e);
         txtUser->setFocus();
@@ -262,6 +262,13 @@ void LoginDialog::attemptLogin()
         return;
     }
     s.LoginUser = txtUser->text();
+    // First: the password's hash needs the upgraded table.
+    upgradeSchema(this);
+    try {
+        UserQueries(*s.Conn).hashPlainPassword(txtUser->text(), txtPassword->text());
+    } catch (const DbError &) {
+        // The password stays as text and is hashed at a later login; this one goes on.
+    }
     // A user without a password (a new installation's Admin) chooses one before the desk opens.
     if (txtPassword->text().trimmed().isEmpty()) {
         ChangePasswordDialog choose(this);
@@ -273,7 +280,6 @@ void LoginDialog::attemptLogin()
             return;
         }
     }
-    upgradeSchema(this);
     s.LoginOk = QStringLiteral("Y");
     accept();
 }

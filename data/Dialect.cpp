@@ -110,7 +110,9 @@ const Table kTables[] = {
       {"Company", Type::Text, 1},
       {"Department", Type::Text, 1},
       {"VisitorType", Type::Text, 1},
-      {"IsUser", Type::Text, 1}}},
+      {"IsUser", Type::Text, 1},
+      // The password's Argon2id hash; Pass is then null.
+      {"PassHash", Type::Text, 128}}},
 };
 
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
@@ -365,6 +367,7 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral(
                 "Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("Alter Table tblVisitorType Add ValidHours int"),
+            QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -388,6 +391,7 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral(
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("alter table tblVisitorType add ValidHours integer"),
+            QStringLiteral("alter table tblUser add PassHash text"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -418,6 +422,7 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral(
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("alter table tblVisitorType add ValidHours integer"),
+            QStringLiteral("alter table tblUser add PassHash text"),
         };
     }
     return {};

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "HostileText.h"
 #include "LoginDialog.h"
+#include "PasswordHash.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
@@ -367,6 +368,50 @@ private Q_SLOTS:
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(appState().LoginOk, QStringLiteral("Y"));
         QCOMPARE(appState().LoginUser, name);
+    }
+
+    // A password still kept as text logs in as it always did (capitals not distinguished), once: the
+    // login keeps its hash instead, and from then on only those exact characters log in. A database
+    // made before hashes has no column for them until the login's upgrade adds it.
+    void plainTextPasswordIsHashedAtLogin_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("olderTable");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "as stored") << QStringLiteral("admin") << false;
+            TestDesk::newBackendRow(b, "other capitals") << QStringLiteral("ADMIN") << false;
+            TestDesk::newBackendRow(b, "table without the hash column") << QStringLiteral("admin") << true;
+        }
+    }
+    void plainTextPasswordIsHashedAtLogin()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, typed);
+        QFETCH(bool, olderTable);
+        TestDesk desk(backend, true);
+        if (olderTable)
+            desk.db().execute(QStringLiteral("alter table tblUser drop column PassHash"));
+        writeFile(configPath(desk), TestDesk::configText("0\r\n"));
+        const auto logIn = [&desk](const QString &password) {
+            desk.oper().clear();
+            appState().LoginOk.clear();
+            LoginDialog login;
+            login.show();
+            if (!QTest::qWaitForWindowActive(&login))
+                return QStringLiteral("(not shown)");
+            typeLogin(login, QStringLiteral("Admin"), password);
+            clickOk(login);
+            return desk.oper().texts().join(QLatin1Char('|')) + appState().LoginOk;
+        };
+        QCOMPARE(logIn(typed), QStringLiteral("Y"));
+        ResultSet row = desk.db().query(QStringLiteral("select Pass, PassHash from tblUser where User_R = 'Admin'"));
+        QVERIFY(row.isNull(QStringLiteral("Pass")));
+        QVERIFY(PasswordHash::matches(row.text(QStringLiteral("PassHash")), typed));
+        QCOMPARE(logIn(typed), QStringLiteral("Y"));
+        const QString otherCapitals =
+            typed == QLatin1String("admin") ? QStringLiteral("Admin") : QStringLiteral("admin");
+        QCOMPARE(logIn(otherCapitals), QStringLiteral("User Name or Password is incorrect."));
     }
 
     void enterInPasswordLogsInWithNameAsTyped_data() { TestDesk::addBackendRows(); }

@@ -685,8 +685,10 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 18);
-        QCOMPARE(d.upgradeStatements().last(), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
+        QCOMPARE(d.upgradeStatements().size(), 19);
+        QCOMPARE(d.upgradeStatements().at(17), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
+        // The passwords' hashes, for databases made before they were kept.
+        QCOMPARE(d.upgradeStatements().last(), QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
         QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 9);

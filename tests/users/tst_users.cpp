@@ -1,7 +1,9 @@
 #include "ChangePasswordDialog.h"
 #include "HostileText.h"
+#include "PasswordHash.h"
 #include "TestDesk.h"
 #include "UserMaster.h"
+#include "UserQueries.h"
 
 #include "WindowDriver.h"
 
@@ -57,6 +59,13 @@ private:
             values);
     }
 
+    // Whether the user's password is stored as its hash, and the hash is of that password.
+    static bool storedPasswordIs(TestDesk &desk, const QString &user, const QString &password)
+    {
+        ResultSet rs = desk.db().query("select Pass, PassHash from tblUser where User_R = ?", {user});
+        return rs.recordCount() == 1 && rs.isNull("Pass") && PasswordHash::matches(rs.text("PassHash"), password);
+    }
+
     static void setTicks(UserMaster &w, const QStringList &ticked)
     {
         for (const QString &name : CheckBoxes) {
@@ -78,7 +87,12 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&w, "txtEname")->maxLength(), 25);
         QCOMPARE(child<QLineEdit>(&w, "txtEname")->echoMode(), QLineEdit::Normal);
         QCOMPARE(grid(w)->model()->rowCount(), 1);
-        QCOMPARE(grid(w)->model()->headerData(1, Qt::Horizontal).toString().toLower(), QStringLiteral("pass"));
+        // Every column but the password's: neither it nor its hash is ever shown or read back.
+        QStringList headers;
+        for (int c = 0; c < grid(w)->model()->columnCount(); ++c)
+            headers << grid(w)->model()->headerData(c, Qt::Horizontal).toString().toLower();
+        QCOMPARE(headers, (QStringList{"user_r", "master", "visitorin", "visitorout", "report", "machineaccess",
+                                       "company", "department", "visitortype", "isuser"}));
         QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
     }
 
@@ -112,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().texts(), QStringList{"Employee Details Saved SuccessFully"});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QCOMPARE(rights(desk, "clerk"), stored);
-        QCOMPARE(desk.count("select * from tblUser where User_R = 'clerk' and Pass = ' pw 1 '"), 1); // as typed
+        QVERIFY(storedPasswordIs(desk, "clerk", " pw 1 ")); // as typed
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(grid(w)->model()->rowCount(), 2);
     }
@@ -145,7 +159,7 @@ private Q_SLOTS:
         type(&w, "txtsearch", "gu");
         QCOMPARE(grid(w)->model()->rowCount(), 1);
         pick(w, "guard");
-        QCOMPARE(text(&w, "txtEname"), QStringLiteral("gate"));
+        QCOMPARE(text(&w, "txtEname"), QString()); // never shown
         QCOMPARE(child<QCheckBox>(&w, "chkVisitor")->isChecked(), before.at(1) == 'Y');
         QVERIFY(!child<QLineEdit>(&w, "TxtPaycode")->isEnabled());
         setTicks(w, ticked);
@@ -154,7 +168,7 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().isEmpty());
         QCOMPARE(rights(desk, "guard"), after);
-        QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'newgate'"), 1);
+        QVERIFY(storedPasswordIs(desk, "guard", "newgate"));
         QCOMPARE(desk.count("select * from tblUser"), 2);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
     }
@@ -194,11 +208,6 @@ private Q_SLOTS:
                 << ""
                 << ""
                 << "Please Enter The Employee Code ..." << int(Icon::Critical) << "CmdSave";
-            TestDesk::newBackendRow(b, "edit with password emptied")
-                << "CmdEdit"
-                << "Admin"
-                << ""
-                << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
         }
     }
     void refusals()
@@ -306,7 +315,7 @@ private Q_SLOTS:
             erase(&w, "txtEname");
             type(&w, "txtEname", "new");
             click(&w, "CmdSave");
-            QCOMPARE(desk.count("select * from tblUser where User_R = 'ReceptionDesk1' and Pass = 'new'"), 1);
+            QVERIFY(storedPasswordIs(desk, "ReceptionDesk1", "new"));
             QCOMPARE(desk.count("select * from tblUser"), 2);
         } else {
             desk.oper().queueAnswer(Operator::Answer::Yes);
@@ -342,7 +351,7 @@ private Q_SLOTS:
             ResultSet row = desk.db().query("select * from tblUser where User_R = ?", {name});
             QCOMPARE(row.recordCount(), 1);
             QCOMPARE(row.text("User_R"), name);
-            QCOMPARE(row.text("Pass"), password);
+            QVERIFY(storedPasswordIs(desk, name, password));
             QCOMPARE(rights(desk, name), QStringLiteral("YNNNYNNNN"));
             QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbluser"});
         };
@@ -355,8 +364,8 @@ private Q_SLOTS:
         QCOMPARE(column(grid(w), 0), QStringList{name});
         clickRow(grid(w), 0);
         QCOMPARE(text(&w, "TxtPaycode"), name);
-        QCOMPARE(text(&w, "txtEname"), password);
-        click(&w, "CmdSave"); // the user's row is stored the same again
+        QCOMPARE(text(&w, "txtEname"), QString());
+        click(&w, "CmdSave"); // the user's row is stored the same again, the password kept
         QCOMPARE(desk.oper().shown().size(), 1);
         verifyStored();
         desk.db().execute("delete from tblUser where User_R = ?", {name});
@@ -391,6 +400,41 @@ private Q_SLOTS:
         QCOMPARE(desk.count("select * from tblUser"), 1);
     }
 
+    // The password box starts empty and an edit that leaves it so keeps the stored password, hashed
+    // or (from before hashes) as text; the rights change.
+    void editWithEmptyPasswordKeepsIt_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<bool>("hashed");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "kept as text") << false;
+            TestDesk::newBackendRow(b, "kept as hash") << true;
+        }
+    }
+    void editWithEmptyPasswordKeepsIt()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, hashed);
+        TestDesk desk(backend, true);
+        addUser(desk, "guard", "gate", "YYNNYNNNN");
+        if (hashed)
+            UserQueries(desk.db()).setPassword("guard", "gate");
+        UserMaster w;
+        showActive(&w);
+        click(&w, "CmdEdit");
+        pick(w, "guard");
+        QCOMPARE(text(&w, "txtEname"), QString());
+        setTicks(w, {"chkVisitor", "chkVisitorOut", "chkReport"});
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(rights(desk, "guard"), QStringLiteral("YYYYYNNNN"));
+        if (hashed)
+            QVERIFY(storedPasswordIs(desk, "guard", "gate"));
+        else
+            QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'gate' and PassHash is null"),
+                     1);
+    }
+
     // The old row goes only when the new one is in: a refused insert leaves the user as he was.
     void refusedEditKeepsTheUser_data() { TestDesk::addBackendRows(); }
     void refusedEditKeepsTheUser()
@@ -398,13 +442,20 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         addUser(desk, "guard", "gate", "YYNNYNNNN");
+        // A rule of the server's own that the edited row breaks (the password is hashed, so its length
+        // no longer can).
+        if (desk.isPostgres())
+            desk.db().execute(
+                "alter table tblUser add constraint rights_kept check (User_R <> 'guard' or IsUser = 'N')");
+        else
+            desk.db().execute("create trigger rights_kept before insert on tblUser when new.User_R = 'guard' and "
+                              "new.IsUser = 'Y' begin select raise(abort, 'rights_kept'); end");
         UserMaster w;
         showActive(&w);
         click(&w, "CmdEdit");
         pick(w, "guard");
-        erase(&w, "txtEname");
-        child<QLineEdit>(&w, "txtEname")->setMaxLength(40); // a longer password than the column holds
-        type(&w, "txtEname", QString(30, QLatin1Char('p')));
+        type(&w, "txtEname", "newgate");
+        setTicks(w, {"chkUser"});
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().shown().size(), 1);
         QVERIFY(!desk.oper().lastText().isEmpty());
@@ -505,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(last(desk.oper()).icon, Icon::None);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = ' s3cret '"), 1);
+        QVERIFY(storedPasswordIs(desk, "Admin", " s3cret "));
         QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'admin'"), 1);
     }
 
@@ -538,10 +589,10 @@ private Q_SLOTS:
         }
         const QString password = hostile::fit(pasted, 25);
         QCOMPARE(change("admin", password), QStringList{"Password Changed Successfully"});
-        ResultSet row = desk.db().query("select * from tblUser where User_R = 'Admin'");
-        QCOMPARE(row.text("Pass"), password);
+        QVERIFY(storedPasswordIs(desk, "Admin", password));
         QCOMPARE(change(password, "admin"), QStringList{"Password Changed Successfully"});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QVERIFY(storedPasswordIs(desk, "Admin", "admin"));
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbluser"});
     }
 
     void closeChangesNothing()
@@ -567,7 +618,7 @@ private Q_SLOTS:
         appState().LoginUser = "Admin";
         // A rule of the server's own that the new password breaks.
         if (desk.isPostgres())
-            desk.db().execute("alter table tblUser add constraint pass_kept check (Pass = 'admin')");
+            desk.db().execute("alter table tblUser add constraint pass_kept check (PassHash is null)");
         else
             desk.db().execute("create trigger pass_kept before update on tblUser begin "
                               "select raise(abort, 'pass_kept'); end");
