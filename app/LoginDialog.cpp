@@ -1,6 +1,7 @@
 #include "LoginDialog.h"
 
 #include "AppState.h"
+#include "AuditTrail.h"
 #include "ChangePasswordDialog.h"
 #include "ConfigFile.h"
 #include "EnsureDatabase.h"
@@ -257,6 +258,11 @@ void LoginDialog::attemptLogin()
         return;
     }
     if (!known) {
+        try {
+            AuditTrail::record(*s.Conn, txtUser->text(), AuditTrail::FailedLogin);
+        } catch (const DbError &) {
+            // A database from before the audit trail has no table for it until a login upgrades it.
+        }
         op().inform(this, kIncorrect, Operator::Icon::Information);
         txtUser->setFocus();
         return;
@@ -279,6 +285,11 @@ void LoginDialog::attemptLogin()
             txtPassword->setFocus();
             return;
         }
+    }
+    try {
+        AuditTrail::record(*s.Conn, s.LoginUser, AuditTrail::Login);
+    } catch (const DbError &e) {
+        op().showError(this, e);
     }
     s.LoginOk = QStringLiteral("Y");
     accept();

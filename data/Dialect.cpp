@@ -113,6 +113,13 @@ const Table kTables[] = {
       {"IsUser", Type::Text, 1},
       // The password's Argon2id hash; Pass is then null.
       {"PassHash", Type::Text, 128}}},
+    // The audit trail: the program only ever adds rows (AuditTrail).
+    {"tblAudit",
+     {{"AuditTime", Type::DateTime},
+      {"UserName", Type::Text, 100},
+      {"Desk", Type::Text, 100},
+      {"Action", Type::Text, 40},
+      {"Subject", Type::Text, 100}}},
 };
 
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
@@ -368,6 +375,8 @@ QStringList Dialect::upgradeStatements() const
                 "Update tblUser Set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y',Report = 'Y',MachineAccess = 'Y',Company = 'Y',Department = 'Y',VisitorType = 'Y',IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("Alter Table tblVisitorType Add ValidHours int"),
             QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"),
+            QStringLiteral(
+                "Create table tblAudit (AuditTime datetime, UserName nvarchar(100), Desk nvarchar(100), Action nvarchar(40), Subject nvarchar(100))"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -392,6 +401,8 @@ QStringList Dialect::upgradeStatements() const
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("alter table tblVisitorType add ValidHours integer"),
             QStringLiteral("alter table tblUser add PassHash text"),
+            QStringLiteral(
+                "create table tblAudit (AuditTime timestamp, UserName citext, Desk citext, Action citext, Subject citext)"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -423,6 +434,8 @@ QStringList Dialect::upgradeStatements() const
                 "update tblUser set Master = 'Y', VisitorIn = 'Y', VisitorOut = 'Y', Report = 'Y', MachineAccess = 'Y', Company = 'Y', Department = 'Y', VisitorType = 'Y', IsUser = 'Y' where User_R = 'Admin'"),
             QStringLiteral("alter table tblVisitorType add ValidHours integer"),
             QStringLiteral("alter table tblUser add PassHash text"),
+            QStringLiteral(
+                "create table tblAudit (AuditTime datetime, UserName text collate nocase, Desk text collate nocase, Action text collate nocase, Subject text collate nocase)"),
         };
     }
     return {};

@@ -1,5 +1,7 @@
 #include "UserQueries.h"
 
+#include "AppState.h"
+#include "AuditTrail.h"
 #include "Database.h"
 #include "PasswordHash.h"
 
@@ -55,7 +57,11 @@ void UserQueries::insertRow(const User &u, Stored kind, const QString &secret)
 
 void UserQueries::insert(const User &user)
 {
-    insertRow(user, Stored::Hash, PasswordHash::make(user.password));
+    const QString hash = PasswordHash::make(user.password);
+    Transaction insert(m_db);
+    insertRow(user, Stored::Hash, hash);
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::UserAdded, user.name);
+    insert.commit();
 }
 
 void UserQueries::replace(const QString &storedName, const User &user)
@@ -79,12 +85,16 @@ void UserQueries::replace(const QString &storedName, const User &user)
     }
     m_db.execute(QStringLiteral("delete from tblUser where user_R=?"), {storedName});
     insertRow(user, kind, secret);
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::UserChanged, user.name);
     replace.commit();
 }
 
 void UserQueries::remove(const QString &name)
 {
+    Transaction remove(m_db);
     m_db.execute(QStringLiteral("delete from tblUser where User_R = ?"), {name});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::UserRemoved, name);
+    remove.commit();
 }
 
 bool UserQueries::passwordMatches(const QString &name, const QString &password)
@@ -110,6 +120,9 @@ void UserQueries::hashPlainPassword(const QString &name, const QString &password
 
 void UserQueries::setPassword(const QString &name, const QString &password)
 {
-    m_db.execute(QStringLiteral("update tblUser set PassHash = ?, Pass = null where User_R = ?"),
-                 {PasswordHash::make(password), name});
+    const QString hash = PasswordHash::make(password);
+    Transaction change(m_db);
+    m_db.execute(QStringLiteral("update tblUser set PassHash = ?, Pass = null where User_R = ?"), {hash, name});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::PasswordChanged, name);
+    change.commit();
 }

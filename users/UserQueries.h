@@ -21,7 +21,7 @@ struct User
 };
 
 // The statements of the user master, the login's password check and the password change. Throw
-// DbError with the server's text.
+// DbError with the server's text. Each change writes its audit row, as LoginUser, in its transaction.
 //
 // A password is stored as its hash in PassHash, with Pass null. A password still kept as text in Pass
 // (an older database, or a row an older desk wrote) is compared as before, by the server, and is

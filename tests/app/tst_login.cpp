@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSysInfo>
 #include <QtTest>
 
 using drive::child;
@@ -275,6 +276,10 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&login, "txtPassword")->text(), password);
         QCOMPARE(appState().LoginOk, QString());
         QVERIFY(!desk.oper().programEnded());
+        QCOMPARE(desk.count("select * from tblAudit where Action = 'failed login' and UserName = ? and Desk = ?",
+                            {user, QSysInfo::machineHostName()}),
+                 1);
+        QCOMPARE(desk.count("select * from tblAudit"), 1);
     }
 
     // The embedded database is a file of DataBase/: a name that leads elsewhere is refused before any
@@ -351,7 +356,8 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
         QVERIFY(login.isVisible());
         QCOMPARE(appState().LoginOk, QString());
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        // The refusal is in the audit trail, and nothing else changed.
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"});
 
         // As the user master stores them: the name trimmed, each within its column.
         const QString name = hostile::fit(pasted, 25).trimmed();
@@ -430,6 +436,9 @@ private Q_SLOTS:
         QCOMPARE(appState().LoginOk, QStringLiteral("Y"));
         QCOMPARE(appState().LoginUser, QStringLiteral("aDMIN"));
         QCOMPARE(appState().CompName, QStringLiteral("Kevanta Visitor Management"));
+        QCOMPARE(desk.count("select * from tblAudit where Action = 'login' and UserName = 'aDMIN' and Desk = ?",
+                            {QSysInfo::machineHostName()}),
+                 1);
     }
 
     void enterPressesTheFocusedButton_data()

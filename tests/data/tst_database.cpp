@@ -685,13 +685,17 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 19);
+        QCOMPARE(d.upgradeStatements().size(), 20);
         QCOMPARE(d.upgradeStatements().at(17), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
         // The passwords' hashes, for databases made before they were kept.
-        QCOMPARE(d.upgradeStatements().last(), QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"));
+        QCOMPARE(d.upgradeStatements().at(18), QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"));
+        QCOMPARE(
+            d.upgradeStatements().last(),
+            QStringLiteral("Create table tblAudit (AuditTime datetime, UserName nvarchar(100), Desk nvarchar(100), "
+                           "Action nvarchar(40), Subject nvarchar(100))"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
-        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 9);
+        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 10);
         QVERIFY(tables.first().contains(QLatin1String("vid nvarchar(12) collate Latin1_General_CI_AS primary key")));
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
         QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),

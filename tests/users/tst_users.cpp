@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSysInfo>
 #include <QTableView>
 #include <QtTest>
 
@@ -236,6 +237,7 @@ private Q_SLOTS:
         QCOMPARE(int(last(desk.oper()).icon), icon);
         QCOMPARE(focusName(), focus);
         QCOMPARE(w.Mode, mode);
+        QCOMPARE(desk.count("select * from tblAudit"), 0);
         QCOMPARE(desk.count("select * from tblUser"), 1);
         QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = 'admin'"), 1);
     }
@@ -353,7 +355,7 @@ private Q_SLOTS:
             QCOMPARE(row.text("User_R"), name);
             QVERIFY(storedPasswordIs(desk, name, password));
             QCOMPARE(rights(desk, name), QStringLiteral("YNNNYNNNN"));
-            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbluser"});
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tbluser"}));
         };
         verifyStored();
         if (QTest::currentTestFailed())
@@ -369,7 +371,8 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().shown().size(), 1);
         verifyStored();
         desk.db().execute("delete from tblUser where User_R = ?", {name});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
+        QCOMPARE(desk.count("select * from tblAudit where Subject = ?", {hostile::fit(name, 100)}), 2);
     }
 
     void cancelFromEveryMode_data()
@@ -433,6 +436,60 @@ private Q_SLOTS:
         else
             QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'gate' and PassHash is null"),
                      1);
+    }
+
+    // Each change of a user writes one audit row in its own transaction: who, at which desk, what and
+    // whose; a change the server refuses writes none.
+    void auditRowForEachUserChange_data() { TestDesk::addBackendRows(); }
+    void auditRowForEachUserChange()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        appState().LoginUser = "Admin";
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        UserMaster w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "TxtPaycode", "clerk");
+        type(&w, "txtEname", "pw");
+        click(&w, "CmdSave");
+        click(&w, "CmdEdit");
+        pick(w, "clerk");
+        setTicks(w, {"chkReport"});
+        click(&w, "CmdSave");
+        {
+            ChangePasswordDialog change;
+            showActive(&change);
+            type(&change, "txtOldPassword", "admin");
+            type(&change, "txtNewPassword", "s3cret");
+            type(&change, "txtConfirmPassword", "s3cret");
+            click(&change, "cmdChange");
+        }
+        click(&w, "CmdSearch");
+        pick(w, "clerk");
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        click(&w, "CmdSave");
+        // Refused by the server: no user, and no row for it.
+        desk.db().execute(desk.isPostgres() ? "alter table tblUser add constraint no_guard check (User_R <> 'guard')"
+                                            : "create trigger no_guard before insert on tblUser when new.User_R = "
+                                              "'guard' begin select raise(abort, 'no_guard'); end");
+        click(&w, "CmdNew");
+        type(&w, "TxtPaycode", "guard");
+        type(&w, "txtEname", "pw");
+        click(&w, "CmdSave");
+        QVERIFY2(desk.oper().lastText().contains("no_guard"), qPrintable(desk.oper().lastText()));
+
+        ResultSet rows = desk.db().query("select * from tblAudit");
+        QStringList seen;
+        for (; !rows.eof(); rows.moveNext()) {
+            seen << rows.text("UserName") + " | " + rows.text("Action") + " | " + rows.text("Subject");
+            QCOMPARE(rows.text("Desk"), QSysInfo::machineHostName());
+            const QDateTime when = rows.dateTime("AuditTime");
+            QVERIFY2(when >= start && when <= QDateTime::currentDateTime(), qPrintable(rows.text("AuditTime")));
+        }
+        seen.sort(); // the embedded database keeps whole seconds: rows of one second have no order
+        QCOMPARE(seen, (QStringList{"Admin | password changed | Admin", "Admin | user added | clerk",
+                                    "Admin | user removed | clerk", "Admin | user rights changed | clerk"}));
     }
 
     // The old row goes only when the new one is in: a refused insert leaves the user as he was.
@@ -592,7 +649,7 @@ private Q_SLOTS:
         QVERIFY(storedPasswordIs(desk, "Admin", password));
         QCOMPARE(change(password, "admin"), QStringList{"Password Changed Successfully"});
         QVERIFY(storedPasswordIs(desk, "Admin", "admin"));
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbluser"});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tbluser"}));
     }
 
     void closeChangesNothing()
