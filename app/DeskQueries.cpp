@@ -2,13 +2,6 @@
 
 #include "Database.h"
 
-bool DeskQueries::userWithPassword(const QString &name, const QString &password)
-{
-    return m_db.query(QStringLiteral("Select * from tblUser where User_R = ? and Pass = ?"), {name, password})
-               .recordCount()
-           > 0;
-}
-
 ResultSet DeskQueries::user(const QString &name)
 {
     return m_db.query(QStringLiteral("Select * from tblUser where User_R = ?"), {name});

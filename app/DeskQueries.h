@@ -10,7 +10,6 @@ class DeskQueries
 public:
     explicit DeskQueries(Database &db) : m_db(db) {}
 
-    bool userWithPassword(const QString &name, const QString &password);
     // The user's row with the rights; empty when the user is gone.
     ResultSet user(const QString &name);
     // The organisation's name: the first company's, or an empty text without companies.

@@ -1,12 +1,14 @@
 #include "LoginDialog.h"
 
 #include "AppState.h"
+#include "AuditTrail.h"
 #include "ChangePasswordDialog.h"
 #include "ConfigFile.h"
-#include "DeskQueries.h"
 #include "EnsureDatabase.h"
 #include "Operator.h"
+#include "ProgramFolder.h"
 #include "SchemaUpgrade.h"
+#include "UserQueries.h"
 #include "WidgetHelpers.h"
 
 #include <QComboBox>
@@ -26,6 +28,10 @@ const QString kAccessText = QStringLiteral("VOZOZ ");
 const QString kSettingUnfold = QStringLiteral("Setting >>");
 const QString kSettingFold = QStringLiteral("Setting <<");
 const QString kNoLoginType = QStringLiteral("Combo1");
+const QString kNotAFileName =
+    QStringLiteral("The database name \"%1\" cannot be used: the embedded database is a file in the DataBase folder, "
+                   "so its name may not hold /, \\, : or a control character, nor begin with a dot.\n"
+                   "Nothing was opened; correct the name under Setting.");
 const QString kIncorrect = QStringLiteral("User Name or Password is incorrect.");
 const QString kNotSaved = QStringLiteral("The settings could not be saved to Config.ini in the program folder.\n"
                                          "This login goes on with the settings shown in the window.");
@@ -231,6 +237,12 @@ void LoginDialog::attemptLogin()
         op().inform(this, kNotSaved, Operator::Icon::Information);
         takeBoxesAsSettings();
     }
+    // Checked before anything is opened: SQLite would create or change a file wherever the name led.
+    if (appState().DsnName.isEmpty() && !embeddedDatabaseNameUsable(appState().DataBaseName)) {
+        op().inform(this, kNotAFileName.arg(appState().DataBaseName), Operator::Icon::Critical);
+        txtUser->setFocus();
+        return;
+    }
     if (!EnsureDatabase(this))
         return;
     if (!OpenConnection())
@@ -239,18 +251,30 @@ void LoginDialog::attemptLogin()
     AppState &s = appState();
     bool known = false;
     try {
-        known = DeskQueries(*s.Conn).userWithPassword(txtUser->text(), txtPassword->text());
+        known = UserQueries(*s.Conn).passwordMatches(txtUser->text(), txtPassword->text());
     } catch (const DbError &e) {
         op().showError(this, e);
         txtUser->setFocus();
         return;
     }
     if (!known) {
+        try {
+            AuditTrail::record(*s.Conn, txtUser->text(), AuditTrail::FailedLogin);
+        } catch (const DbError &) {
+            // A database from before the audit trail has no table for it until a login upgrades it.
+        }
         op().inform(this, kIncorrect, Operator::Icon::Information);
         txtUser->setFocus();
         return;
     }
     s.LoginUser = txtUser->text();
+    // First: the password's hash needs the upgraded table.
+    upgradeSchema(this);
+    try {
+        UserQueries(*s.Conn).hashPlainPassword(txtUser->text(), txtPassword->text());
+    } catch (const DbError &) {
+        // The password stays as text and is hashed at a later login; this one goes on.
+    }
     // A user without a password (a new installation's Admin) chooses one before the desk opens.
     if (txtPassword->text().trimmed().isEmpty()) {
         ChangePasswordDialog choose(this);
@@ -262,7 +286,11 @@ void LoginDialog::attemptLogin()
             return;
         }
     }
-    upgradeSchema(this);
+    try {
+        AuditTrail::record(*s.Conn, s.LoginUser, AuditTrail::Login);
+    } catch (const DbError &e) {
+        op().showError(this, e);
+    }
     s.LoginOk = QStringLiteral("Y");
     accept();
 }

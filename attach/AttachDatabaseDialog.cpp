@@ -24,13 +24,6 @@ const QString kCheckLogFile = QStringLiteral("Error while Attaching Database. Pl
 const QString kCheckSetting = QStringLiteral("Error while Attaching Database. Please Check setting. ");
 const QString kLogFileFragment = QStringLiteral("KV_Log.LDF' may be incorrect.");
 
-// A database name becomes a file name in DataBase/: it may not lead out of that folder.
-bool plainFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-           && !name.contains(QLatin1Char('\\'));
-}
-
 // Whether a file is a database of the desk: an SQLite file holding the program's tables.
 bool isProgramDatabaseFile(const QString &path)
 {
@@ -168,9 +161,9 @@ bool AttachDatabaseDialog::attachEmbedded(const QString &name, const QString &lo
     const QString target = embeddedDatabasePath(name);
     // Never overwrites a database, and takes only a database of this program.
     // A fresh installation may not have the DataBase folder yet.
-    const bool ok = plainFileName(name) && QFileInfo(source).isFile() && !QFileInfo::exists(target)
-                    && isProgramDatabaseFile(source) && QDir().mkpath(QFileInfo(target).absolutePath())
-                    && QFile::copy(source, target);
+    const bool ok = !name.trimmed().isEmpty() && embeddedDatabaseNameUsable(name) && QFileInfo(source).isFile()
+                    && !QFileInfo::exists(target) && isProgramDatabaseFile(source)
+                    && QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, target);
     if (!ok) {
         op().message(this, kCheckSetting, Operator::Icon::None, Operator::Buttons::Ok);
         return false;
@@ -187,7 +180,7 @@ void AttachDatabaseDialog::CreateDeviceTables()
         if (m_kind == Dialect::SqlServer) {
             const AppState &s = appState();
             ConnectionTarget target;
-            target.dsn =
+            target.extra =
                 Dialect::sqlServerDatabaseConnection(s.ServerName, s.UserId, s.DbPassword, txtDatabases->text());
             db = Database::open(target);
         } else {

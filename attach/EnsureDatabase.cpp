@@ -23,7 +23,7 @@ std::shared_ptr<Database> openCheckConnection(QString &dsnFailure)
         dsnFailure = e.description();
     }
     ConnectionTarget master;
-    master.dsn = Dialect::sqlServerMasterConnection(s.ServerName, s.UserId, s.DbPassword);
+    master.extra = Dialect::sqlServerMasterConnection(s.ServerName, s.UserId, s.DbPassword);
     return Database::open(master);
 }
 

@@ -20,6 +20,8 @@ const QString kStillUnreachable = QStringLiteral("The database cannot be reached
 const QString kFileNotWritable = QStringLiteral("The database file could not be written: the disk may be full or the "
                                                 "file read-only. Nothing was stored.\n(%1)");
 
+const QString kNotAFileName = QStringLiteral("The database name \"%1\" is not a file name in the DataBase folder.");
+
 // SQLite's primary result codes for a file that cannot be written (read-only, I/O error, disk full),
 // or its own words for them where the driver gives no code (a failed commit).
 bool fileNotWritable(const QSqlError &error)
@@ -86,6 +88,43 @@ QString describe(const QSqlError &error)
     return server.isEmpty() ? error.driverText().trimmed() : server;
 }
 
+QString odbcValue(const QString &value)
+{
+    const bool plain =
+        !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}'));
+    if (plain)
+        return value;
+    QString braced = value;
+    braced.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + braced + QLatin1Char('}');
+}
+
+namespace {
+
+// Takes the value at the start of rest when odbcValue braced it: the value goes to value, rest keeps
+// what follows the closing brace. False, and nothing taken, for an unbraced or unclosed value.
+bool takeBraced(QString &rest, QString &value)
+{
+    if (!rest.startsWith(QLatin1Char('{')))
+        return false;
+    QString taken;
+    for (qsizetype i = 1; i < rest.size(); ++i) {
+        if (rest.at(i) != QLatin1Char('}')) {
+            taken += rest.at(i);
+        } else if (i + 1 < rest.size() && rest.at(i + 1) == QLatin1Char('}')) {
+            taken += QLatin1Char('}');
+            ++i;
+        } else {
+            value = taken;
+            rest = rest.mid(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 ConnectionTarget ConnectionTarget::fromConnectionString(const QString &connectionString, const QString &dataBaseName)
 {
     ConnectionTarget t;
@@ -93,19 +132,40 @@ ConnectionTarget ConnectionTarget::fromConnectionString(const QString &connectio
     static const QString dsnKey = QStringLiteral("dsn=");
     static const QString uidKey = QStringLiteral(";uid=");
     static const QString pwdKeys[] = {QStringLiteral(";pwd="), QStringLiteral(";password=")};
+    // An unbraced last piece runs to the end, less the ';' that closes the report's form.
+    const auto takeLast = [](QString &rest, QString &value) {
+        if (takeBraced(rest, value))
+            return;
+        if (rest.endsWith(QLatin1Char(';')))
+            rest.chop(1);
+        value = rest;
+    };
     QString rest = connectionString;
-    // The report's form closes its last piece with ';'.
-    if (rest.endsWith(QLatin1Char(';')))
-        rest.chop(1);
     if (rest.startsWith(dsnKey, Qt::CaseInsensitive))
         rest = rest.mid(dsnKey.size());
-    const int uid = rest.indexOf(uidKey, 0, Qt::CaseInsensitive);
-    if (uid < 0) {
-        t.dsn = rest;
+    if (takeBraced(rest, t.dsn)) {
+        if (!rest.startsWith(uidKey, Qt::CaseInsensitive))
+            return t;
+        rest = rest.mid(uidKey.size());
+    } else {
+        const qsizetype uid = rest.indexOf(uidKey, 0, Qt::CaseInsensitive);
+        if (uid < 0) {
+            takeLast(rest, t.dsn);
+            return t;
+        }
+        t.dsn = rest.left(uid);
+        rest = rest.mid(uid + uidKey.size());
+    }
+    if (takeBraced(rest, t.userId)) {
+        for (const QString &key : pwdKeys) {
+            if (rest.startsWith(key, Qt::CaseInsensitive)) {
+                rest = rest.mid(key.size());
+                takeLast(rest, t.password);
+                break;
+            }
+        }
         return t;
     }
-    t.dsn = rest.left(uid);
-    rest = rest.mid(uid + uidKey.size());
     // The first key found starts the password, whatever the password holds after it.
     qsizetype pwd = -1;
     qsizetype pwdKeySize = 0;
@@ -117,12 +177,27 @@ ConnectionTarget ConnectionTarget::fromConnectionString(const QString &connectio
         }
     }
     if (pwd < 0) {
-        t.userId = rest;
+        takeLast(rest, t.userId);
         return t;
     }
     t.userId = rest.left(pwd);
-    t.password = rest.mid(pwd + pwdKeySize);
+    rest = rest.mid(pwd + pwdKeySize);
+    takeLast(rest, t.password);
     return t;
+}
+
+QString ConnectionTarget::odbcText() const
+{
+    QString text;
+    if (!dsn.isEmpty())
+        text = QStringLiteral("DSN=") + odbcValue(dsn);
+    if (!extra.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(";")) + extra;
+    if (!userId.isEmpty())
+        text += QStringLiteral(";UID=") + odbcValue(userId);
+    if (!password.isEmpty())
+        text += QStringLiteral(";PWD=") + odbcValue(password);
+    return text;
 }
 
 Database::Database(const QString &name, Dialect dialect) : m_name(name), m_dialect(dialect)
@@ -167,7 +242,9 @@ std::unique_ptr<Database> Database::openEmbeddedFile(const QString &path, bool c
 
 std::unique_ptr<Database> Database::open(const ConnectionTarget &target)
 {
-    if (target.dsn.isEmpty()) {
+    if (target.isEmbedded()) {
+        if (!embeddedDatabaseNameUsable(target.dataBaseName))
+            throw DbError(kNotAFileName.arg(target.dataBaseName));
         auto db = openEmbeddedFile(embeddedDatabasePath(target.dataBaseName), false);
         // Readers never wait for a writer, and a desk killed in the middle of a save leaves the
         // file whole; the mode stays with the file.
@@ -179,10 +256,12 @@ std::unique_ptr<Database> Database::open(const ConnectionTarget &target)
     Dialect dialect(Dialect::SqlServer);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-        // Qt builds "DSN=<name>;UID=…;PWD=…" from these itself.
-        db.setDatabaseName(target.dsn);
-        db.setUserName(target.userId);
-        db.setPassword(target.password);
+        // Qt puts "DSN=" in front of a text unless it names a driver or server itself, and adds user
+        // and password unquoted: it gets the whole text, quoted here, and neither of those.
+        const QString text = target.odbcText();
+        const bool whole = text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+                           || text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+        db.setDatabaseName(whole ? text : text.mid(QStringLiteral("DSN=").size()));
         if (!db.open()) {
             const QString text = describe(db.lastError());
             db = QSqlDatabase();

@@ -9,18 +9,32 @@
 #include <QVariantList>
 #include <memory>
 
+// A value as an ODBC connection text holds it: unchanged when nothing in it is ODBC syntax, otherwise
+// in braces with each closing brace doubled, so that no value ends early or adds a keyword of its own.
+// (The PostgreSQL driver keeps braces around a user name, so values are braced only when they must be.)
+QString odbcValue(const QString &value);
+
 // Where a connection goes: the pieces of "dsn=…;uid=…;password=…" (or "dsn=…;Uid=…;pwd=…;") plus
-// the database name that selects the embedded file when the data source is empty.
+// the database name that selects the embedded file when the data source and extra are empty.
 struct ConnectionTarget
 {
     QString dsn;
     QString userId;
     QString password;
     QString dataBaseName;
+    // Keywords of the program's own making, their values quoted with odbcValue: after the data source
+    // ("Server=…;Port=…"), or, without one, the whole text that names a driver and server.
+    QString extra = {};
+
+    bool isEmbedded() const { return dsn.isEmpty() && extra.isEmpty(); }
 
     // Splits a connection string of the form "dsn=D;uid=U;password=P" or "dsn=D;Uid=U;pwd=P;", keys
-    // in any capitals. The password runs to the end, or to a final ';', so it may itself hold ';'.
+    // in any capitals. A value in braces is read as odbcValue writes it; an unbraced password runs to
+    // the end, or to a final ';', so it may itself hold ';'.
     static ConnectionTarget fromConnectionString(const QString &connectionString, const QString &dataBaseName);
+
+    // The text the ODBC driver manager receives, every value quoted with odbcValue.
+    QString odbcText() const;
 };
 
 // One open connection. Every statement takes its values as bound parameters; SQL text is

@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "Database.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -114,7 +116,16 @@ const Table kTables[] = {
       {"Company", Type::Text, 1},
       {"Department", Type::Text, 1},
       {"VisitorType", Type::Text, 1},
-      {"IsUser", Type::Text, 1}}},
+      {"IsUser", Type::Text, 1},
+      // The password's Argon2id hash; Pass is then null.
+      {"PassHash", Type::Text, 128}}},
+    // The audit trail: the program only ever adds rows (AuditTrail).
+    {"tblAudit",
+     {{"AuditTime", Type::DateTime},
+      {"UserName", Type::Text, 100},
+      {"Desk", Type::Text, 100},
+      {"Action", Type::Text, 40},
+      {"Subject", Type::Text, 100}}},
 };
 
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
@@ -300,7 +311,6 @@ QString Dialect::rowsFrom(const QString &select, int first, int rows) const
 
 const QStringList Dialect::PrefixColumns{QStringLiteral("vname"), QStringLiteral("phoneno")};
 
-
 QString Dialect::samePrefixLetters(const QString &column, int letters) const
 {
     if (m_kind == SqlServer || letters < 1)
@@ -375,6 +385,9 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"),
             QStringLiteral("Create table tblVisitPhoto (vid nvarchar(12) primary key, Photo varbinary(max), TakenAt "
                            "DateTime, Desk nvarchar(64))"),
+            QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"),
+            QStringLiteral(
+                "Create table tblAudit (AuditTime datetime, UserName nvarchar(100), Desk nvarchar(100), Action nvarchar(40), Subject nvarchar(100))"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -402,6 +415,9 @@ QStringList Dialect::upgradeStatements() const
                            "check (char_length(KeyValue) <= 100), vid citext check (char_length(vid) <= 12))"),
             QStringLiteral("create table tblVisitPhoto (vid citext check (char_length(vid) <= 12) primary key, Photo "
                            "bytea, TakenAt timestamp, Desk citext check (char_length(Desk) <= 64))"),
+            QStringLiteral("alter table tblUser add PassHash text"),
+            QStringLiteral(
+                "create table tblAudit (AuditTime timestamp, UserName citext, Desk citext, Action citext, Subject citext)"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -437,6 +453,9 @@ QStringList Dialect::upgradeStatements() const
                            "(length(vid) <= 12))"),
             QStringLiteral("create table tblVisitPhoto (vid text collate nocase check (length(vid) <= 12) primary key, "
                            "Photo blob, TakenAt datetime, Desk text collate nocase check (length(Desk) <= 64))"),
+            QStringLiteral("alter table tblUser add PassHash text"),
+            QStringLiteral(
+                "create table tblAudit (AuditTime datetime, UserName text collate nocase, Desk text collate nocase, Action text collate nocase, Subject text collate nocase)"),
         };
     }
     return {};
@@ -520,8 +539,8 @@ QString Dialect::attachDatabaseStatement()
 
 QString Dialect::sqlServerMasterConnection(const QString &server, const QString &userId, const QString &password)
 {
-    return QStringLiteral("driver={SQL SERVER};Server=") + server + QStringLiteral(";uid=") + userId
-           + QStringLiteral(";pwd=") + password + QStringLiteral(";database=Master ");
+    return QStringLiteral("driver={SQL SERVER};Server=") + odbcValue(server) + QStringLiteral(";uid=")
+           + odbcValue(userId) + QStringLiteral(";pwd=") + odbcValue(password) + QStringLiteral(";database=Master ");
 }
 
 QString Dialect::sqlServerDatabaseConnection(const QString &server, const QString &userId, const QString &password,
@@ -529,6 +548,7 @@ QString Dialect::sqlServerDatabaseConnection(const QString &server, const QStrin
 {
     QString braced = database;
     braced.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QStringLiteral("driver={SQL SERVER};Server=") + server + QStringLiteral(";uid=") + userId
-           + QStringLiteral(";pwd=") + password + QStringLiteral(";database={") + braced + QLatin1Char('}');
+    return QStringLiteral("driver={SQL SERVER};Server=") + odbcValue(server) + QStringLiteral(";uid=")
+           + odbcValue(userId) + QStringLiteral(";pwd=") + odbcValue(password) + QStringLiteral(";database={") + braced
+           + QLatin1Char('}');
 }

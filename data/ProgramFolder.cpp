@@ -102,3 +102,19 @@ QString deskName()
     const QString named = qEnvironmentVariable("FRONTGATE_DESK").trimmed();
     return (named.isEmpty() ? QSysInfo::machineHostName() : named).left(64);
 }
+
+bool embeddedDatabaseNameUsable(const QString &dataBaseName)
+{
+    const QString name = dataBaseName.trimmed();
+    // An empty name is the file ".sqlite" in DataBase/: odd, but it leads nowhere else.
+    if (name.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : name) {
+        // ':' names a drive or a stream on Windows.
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')
+            || c.category() == QChar::Other_Control)
+            return false;
+    }
+    const QFileInfo file(embeddedDatabasePath(name));
+    return file.absoluteDir() == QDir(programPath(QStringLiteral("DataBase")));
+}

@@ -19,12 +19,12 @@ struct ProgramFolderChoice
 // What the choice looks at. programFolderPlaces() reads them from this process; tests fill their own.
 struct ProgramFolderPlaces
 {
-    QString homeVariable;               // FRONTGATE_HOME
+    QString homeVariable; // FRONTGATE_HOME
     QString executableFolder;
     bool executableFolderUsable = false; // see executableFolderUsable()
-    QString siteFile;                   // /etc/frontgate/frontgate.conf
-    QString xdgDataHome;                // XDG_DATA_HOME
-    QString userHome;                   // HOME
+    QString siteFile;                    // /etc/frontgate/frontgate.conf
+    QString xdgDataHome;                 // XDG_DATA_HOME
+    QString userHome;                    // HOME
 };
 
 // The file in which a site names one program folder for every account.
@@ -63,3 +63,8 @@ QString embeddedDatabasePath(const QString &dataBaseName);
 // This desk's name, as other desks see it beside the visits it stored: FRONTGATE_DESK when it is set
 // (for example "Main gate"), otherwise the machine's host name.
 QString deskName();
+
+// Whether a database name can name the embedded database: a file name in DataBase/ and nothing else,
+// so that Config.ini can never lead the desk to a file elsewhere (no separators, no leading dot, no
+// control characters).
+bool embeddedDatabaseNameUsable(const QString &dataBaseName);

@@ -151,8 +151,8 @@ bool installPassLayout(const QString &path, QString &error)
 bool showVisitorPass(QWidget *parent, const QString &vid, const ConnectionTarget &desk, const QString &organisation)
 {
     ReportEngine rpt;
-    rpt.setConnect(QStringLiteral("dsn=") + desk.dsn + QStringLiteral(";Uid=") + desk.userId + QStringLiteral(";pwd=")
-                       + desk.password + QStringLiteral(";"),
+    rpt.setConnect(QStringLiteral("dsn=") + odbcValue(desk.dsn) + QStringLiteral(";Uid=") + odbcValue(desk.userId)
+                       + QStringLiteral(";pwd=") + odbcValue(desk.password) + QStringLiteral(";"),
                    desk.dataBaseName);
     rpt.setFormula(1, QStringLiteral("Comp='") + organisation + QStringLiteral("'"));
     rpt.setReportFileName(programPath(QStringLiteral("Report/visitorpass.rpt")));

@@ -13,8 +13,8 @@ AppState &appState()
 QString sharedConnectionString()
 {
     const AppState &s = appState();
-    return QStringLiteral("dsn=") + s.DsnName + QStringLiteral(";uid=") + s.UserId + QStringLiteral(";password=")
-           + s.DbPassword;
+    return QStringLiteral("dsn=") + odbcValue(s.DsnName) + QStringLiteral(";uid=") + odbcValue(s.UserId)
+           + QStringLiteral(";password=") + odbcValue(s.DbPassword);
 }
 
 bool OpenConnection()

@@ -25,7 +25,8 @@ struct AppState
 
 AppState &appState();
 
-// "dsn=…;uid=…;password=…" from the settings, as read: nothing trimmed or quoted.
+// "dsn=…;uid=…;password=…" from the settings, as read: nothing trimmed, each value quoted with
+// odbcValue so that a ';' in a password is part of it and no value adds a keyword.
 QString sharedConnectionString();
 
 // Opens a new shared connection from the settings and puts it in Conn. On failure the

@@ -15,7 +15,6 @@ const QString EnterPassword = QStringLiteral("Please Enter The User Password ...
 const QString Exists = QStringLiteral(" User Name already Exist ");
 const QString Saved = QStringLiteral("Employee Details Saved SuccessFully");
 const QString PickForEdit = QStringLiteral("Please Enter The Employee Code ...");
-const QString EnterEditPassword = QStringLiteral("Please Enter The Employee Name ...");
 const QString AskDelete = QStringLiteral(" Are You Sure To Delete USER .:- ");
 const QString TooManyUsers =
     QStringLiteral("No More Users Can Be Created. Only %1 Users Are Allowed").arg(UserMaster::MaximumUsers);
@@ -105,7 +104,8 @@ void UserMaster::FILL_TEXT()
     m_storedName = row.text(QStringLiteral("user_R"));
     TxtPaycode->setMaxLength(std::max(TypedNameLength, int(m_storedName.size())));
     TxtPaycode->setText(m_storedName);
-    txtEname->setText(row.text(QStringLiteral("Pass")));
+    // The table keeps only the password's hash; the box stays empty, and left empty keeps the password.
+    txtEname->clear();
     const auto tick = [&row](QCheckBox *box, const char *column) {
         box->setChecked(row.text(QString::fromLatin1(column)) == QLatin1String("Y"));
     };
@@ -167,8 +167,6 @@ void UserMaster::saveEdit()
         critical(PickForEdit);
         return;
     }
-    if (refuseEmpty(txtEname, EnterEditPassword, Operator::Icon::Critical))
-        return;
     try {
         UserQueries(conn()).replace(m_storedName, typedUser(flag(chkEmployee)));
     } catch (const DbError &e) {

@@ -13,13 +13,27 @@
 
 namespace VisitPhotos {
 
+namespace {
+// The ID comes from the database, where any desk or tool may have written anything: only a visit
+// ID becomes part of a file name, so that "../" never leads out of the photo folder.
+bool usableAsFileName(const QString &vid)
+{
+    return VisitId::parse(vid).has_value();
+}
+} // namespace
+
 QString localPath(const QString &vid)
 {
-    return programPath(QStringLiteral("Photo/") + vid.trimmed() + QStringLiteral(".jpg"));
+    const QString id = vid.trimmed();
+    if (!usableAsFileName(id))
+        return {};
+    return programPath(QStringLiteral("Photo/") + id + QStringLiteral(".jpg"));
 }
 
 QString sharedPath(const QString &vid)
 {
+    if (!usableAsFileName(vid))
+        return {};
     return sharedImageFolder() + QLatin1Char('/') + vid + QStringLiteral(".jpg");
 }
 

@@ -13,6 +13,7 @@ class QImage;
 // that stored it named it.
 namespace VisitPhotos {
 
+// Empty for an ID that is not of the visit-ID form: such a visit has no photo file.
 QString localPath(const QString &vid);
 QString sharedPath(const QString &vid);
 // The text of the visit row's path column.

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
+#include "PasswordHash.h"
 #include "ProgramFolder.h"
 #include "ProgramSetup.h"
 #include "TestDesk.h"
@@ -26,11 +27,20 @@ class TestInstall : public QObject
     static QStringList users(const QString &path)
     {
         auto db = Database::openEmbeddedFile(path, false);
-        ResultSet rs = db->query(QStringLiteral("select User_R, Pass from tblUser order by User_R"));
+        ResultSet rs = db->query(QStringLiteral("select User_R, Pass, PassHash from tblUser order by User_R"));
         QStringList result;
         for (; !rs.eof(); rs.moveNext())
-            result << rs.text(0) + QLatin1Char(':') + rs.text(1);
+            result << rs.text(0) + QLatin1Char(':')
+                          + (ResultSet::isNullValue(rs.value(1)) && !ResultSet::isNullValue(rs.value(2))
+                                 ? QStringLiteral("(hash)")
+                                 : rs.text(1));
         return result;
+    }
+
+    static QString passwordHashOf(const QString &path, const QString &user)
+    {
+        auto db = Database::openEmbeddedFile(path, false);
+        return db->query(QStringLiteral("select PassHash from tblUser where User_R = ?"), {user}).text(0);
     }
 
     static int rows(const QString &path, const char *table)
@@ -130,10 +140,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("stored");
         const QString changed = QStringLiteral("Password Changed Successfully");
-        QTest::newRow("chosen") << "gate 7" << "gate 7" << QStringList{changed} << "gate 7";
-        QTest::newRow("confirm differs") << "gate 7" << "gate 8"
-                                         << QStringList{"New Password and confirm Password are not same."} << "";
-        QTest::newRow("blank") << "   " << "   " << QStringList{"Please Enter New password"} << "";
+        QTest::newRow("chosen") << "gate 7"
+                                << "gate 7" << QStringList{changed} << "gate 7";
+        QTest::newRow("confirm differs") << "gate 7"
+                                         << "gate 8" << QStringList{"New Password and confirm Password are not same."}
+                                         << "";
+        QTest::newRow("blank") << "   "
+                               << "   " << QStringList{"Please Enter New password"} << "";
         QTest::newRow("too long") << QString(26, QLatin1Char('p')) << QString(26, QLatin1Char('p'))
                                   << QStringList{"Password Can Not Be Longer Than 25 Characters"} << "";
         QTest::newRow("closed at once") << QString() << QString() << QStringList() << "";
@@ -171,7 +184,11 @@ private Q_SLOTS:
         QVERIFY(!oldPasswordShown);
         QCOMPARE(note, QStringLiteral("This is the first login of Admin: choose a password."));
         QCOMPARE(desk.oper().texts(), messages);
-        QCOMPARE(users(frontgateDatabase()), QStringList{QStringLiteral("Admin:") + stored});
+        // A chosen password is kept only as its hash.
+        QCOMPARE(users(frontgateDatabase()),
+                 QStringList{QStringLiteral("Admin:") + (stored.isEmpty() ? QString() : QStringLiteral("(hash)"))});
+        if (!stored.isEmpty())
+            QVERIFY(PasswordHash::matches(passwordHashOf(frontgateDatabase(), QStringLiteral("Admin")), stored));
         const bool chosen = !stored.isEmpty();
         QCOMPARE(login.result() == QDialog::Accepted, chosen);
         QCOMPARE(appState().LoginOk, chosen ? QStringLiteral("Y") : QString());
@@ -273,8 +290,9 @@ private Q_SLOTS:
         for (QString line : lines) {
             line.replace(QStringLiteral("%home"), home.path());
             line.replace(QStringLiteral("%exe"), QFileInfo(QStringLiteral(FRONTGATE_EXE)).absolutePath());
-            QVERIFY2(std::any_of(printed.cbegin(), printed.cend(), [&](const QString &p) { return p.startsWith(line); }),
-                     qPrintable(line + QStringLiteral(" not in:\n") + printed.join(QLatin1Char('\n'))));
+            QVERIFY2(
+                std::any_of(printed.cbegin(), printed.cend(), [&](const QString &p) { return p.startsWith(line); }),
+                qPrintable(line + QStringLiteral(" not in:\n") + printed.join(QLatin1Char('\n'))));
         }
         // Nothing laid out: printing is all these options do.
         if (withHome)

@@ -1,16 +1,20 @@
 #include "AppState.h"
 #include "ConfigFile.h"
+#include "Database.h"
 #include "HostileText.h"
 #include "LoginDialog.h"
+#include "PasswordHash.h"
 #include "TestDesk.h"
 #include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSysInfo>
 #include <QtTest>
 
 using drive::child;
@@ -272,6 +276,63 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&login, "txtPassword")->text(), password);
         QCOMPARE(appState().LoginOk, QString());
         QVERIFY(!desk.oper().programEnded());
+        QCOMPARE(desk.count("select * from tblAudit where Action = 'failed login' and UserName = ? and Desk = ?",
+                            {user, QSysInfo::machineHostName()}),
+                 1);
+        QCOMPARE(desk.count("select * from tblAudit"), 1);
+    }
+
+    // The embedded database is a file of DataBase/: a name that leads elsewhere is refused before any
+    // file is opened, so a foreign file there keeps every byte and gains no journal.
+    void embeddedNameOutsideDataBaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("foreignFile"); // relative to the program folder; empty: none
+        QTest::newRow("parent folder") << QStringLiteral("../Photo/outside") << QStringLiteral("Photo/outside.sqlite");
+        QTest::newRow("parent folder, blanks around")
+            << QStringLiteral(" ../Photo/outside ") << QStringLiteral("Photo/outside.sqlite");
+        QTest::newRow("folder below") << QStringLiteral("Nested/inner")
+                                      << QStringLiteral("DataBase/Nested/inner.sqlite");
+        QTest::newRow("backslashes") << QStringLiteral("..\\Photo\\outside") << QString();
+        QTest::newRow("dot dot") << QStringLiteral("..") << QString();
+    }
+    void embeddedNameOutsideDataBaseIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, foreignFile);
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        QByteArray foreignBytes;
+        const QString foreignPath = desk.home() + QLatin1Char('/') + foreignFile;
+        if (!foreignFile.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(foreignPath).absolutePath()));
+            Database::openEmbeddedFile(foreignPath, true)->execute(QStringLiteral("create table notes (line text)"));
+            foreignBytes = readFile(foreignPath);
+        }
+        appState().DataBaseName = name;
+        writeFile(configPath(desk), TestDesk::configText("0\r\n"));
+        const QStringList before = QDir(desk.home() + QStringLiteral("/DataBase")).entryList(QDir::Files);
+        LoginDialog login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        typeLogin(login, QStringLiteral("Admin"), QStringLiteral("admin"));
+        clickOk(login);
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{QStringLiteral("The database name \"%1\" cannot be used: the embedded database is a file "
+                                            "in the DataBase folder, so its name may not hold /, \\, : or a control "
+                                            "character, nor begin with a dot.\nNothing was opened; correct the name "
+                                            "under Setting.")
+                                 .arg(name)});
+        QCOMPARE(desk.oper().shown().first().icon, Operator::Icon::Critical);
+        QVERIFY(login.isVisible());
+        QVERIFY(child<QLineEdit>(&login, "txtUser")->hasFocus());
+        QCOMPARE(appState().LoginOk, QString());
+        QVERIFY(!desk.oper().programEnded());
+        QVERIFY(desk.oper().modalWindows().isEmpty());
+        QCOMPARE(QDir(desk.home() + QStringLiteral("/DataBase")).entryList(QDir::Files), before);
+        if (!foreignFile.isEmpty()) {
+            QCOMPARE(readFile(foreignPath), foreignBytes);
+            QVERIFY(!QFile::exists(foreignPath + QStringLiteral("-wal")));
+        }
     }
 
     // Pasted names and passwords are only compared: a stranger is refused and nothing is stored; a
@@ -295,7 +356,8 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("User Name or Password is incorrect.")});
         QVERIFY(login.isVisible());
         QCOMPARE(appState().LoginOk, QString());
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        // The refusal is in the audit trail, and nothing else changed.
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"});
 
         // As the user master stores them: the name trimmed, each within its column.
         const QString name = hostile::fit(pasted, 25).trimmed();
@@ -314,6 +376,50 @@ private Q_SLOTS:
         QCOMPARE(appState().LoginUser, name);
     }
 
+    // A password still kept as text logs in as it always did (capitals not distinguished), once: the
+    // login keeps its hash instead, and from then on only those exact characters log in. A database
+    // made before hashes has no column for them until the login's upgrade adds it.
+    void plainTextPasswordIsHashedAtLogin_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("olderTable");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "as stored") << QStringLiteral("admin") << false;
+            TestDesk::newBackendRow(b, "other capitals") << QStringLiteral("ADMIN") << false;
+            TestDesk::newBackendRow(b, "table without the hash column") << QStringLiteral("admin") << true;
+        }
+    }
+    void plainTextPasswordIsHashedAtLogin()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, typed);
+        QFETCH(bool, olderTable);
+        TestDesk desk(backend, true);
+        if (olderTable)
+            desk.db().execute(QStringLiteral("alter table tblUser drop column PassHash"));
+        writeFile(configPath(desk), TestDesk::configText("0\r\n"));
+        const auto logIn = [&desk](const QString &password) {
+            desk.oper().clear();
+            appState().LoginOk.clear();
+            LoginDialog login;
+            login.show();
+            if (!QTest::qWaitForWindowActive(&login))
+                return QStringLiteral("(not shown)");
+            typeLogin(login, QStringLiteral("Admin"), password);
+            clickOk(login);
+            return desk.oper().texts().join(QLatin1Char('|')) + appState().LoginOk;
+        };
+        QCOMPARE(logIn(typed), QStringLiteral("Y"));
+        ResultSet row = desk.db().query(QStringLiteral("select Pass, PassHash from tblUser where User_R = 'Admin'"));
+        QVERIFY(row.isNull(QStringLiteral("Pass")));
+        QVERIFY(PasswordHash::matches(row.text(QStringLiteral("PassHash")), typed));
+        QCOMPARE(logIn(typed), QStringLiteral("Y"));
+        const QString otherCapitals =
+            typed == QLatin1String("admin") ? QStringLiteral("Admin") : QStringLiteral("admin");
+        QCOMPARE(logIn(otherCapitals), QStringLiteral("User Name or Password is incorrect."));
+    }
+
     void enterInPasswordLogsInWithNameAsTyped_data() { TestDesk::addBackendRows(); }
     void enterInPasswordLogsInWithNameAsTyped()
     {
@@ -330,6 +436,9 @@ private Q_SLOTS:
         QCOMPARE(appState().LoginOk, QStringLiteral("Y"));
         QCOMPARE(appState().LoginUser, QStringLiteral("aDMIN"));
         QCOMPARE(appState().CompName, QStringLiteral("Kevanta Visitor Management"));
+        QCOMPARE(desk.count("select * from tblAudit where Action = 'login' and UserName = 'aDMIN' and Desk = ?",
+                            {QSysInfo::machineHostName()}),
+                 1);
     }
 
     void enterPressesTheFocusedButton_data()

@@ -133,9 +133,8 @@ RelayedDesk::RelayedDesk() : m_direct(appState().Conn)
     m_relay = std::make_unique<CommitCutter>(
         quint16(m_direct->query(QStringLiteral("select inet_server_port() as port")).value("port").toInt()));
     const AppState &s = appState();
-    appState().Conn = Database::open(
-        ConnectionTarget{QStringLiteral("DSN=%1;Server=127.0.0.1;Port=%2").arg(s.DsnName).arg(m_relay->port()),
-                         s.UserId, s.DbPassword, s.DataBaseName});
+    appState().Conn = Database::open(ConnectionTarget{s.DsnName, s.UserId, s.DbPassword, s.DataBaseName,
+                                                      QStringLiteral("Server=127.0.0.1;Port=%1").arg(m_relay->port())});
 }
 
 RelayedDesk::~RelayedDesk()

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Database.h"
+#include "HostileText.h"
 #include "TestDesk.h"
 #include "Visits.h"
 
@@ -388,6 +389,125 @@ private Q_SLOTS:
                                                    << "sa"
                                                    << "a;password=b";
     }
+    // What the driver manager receives: a value that holds ODBC syntax is braced, its closing braces
+    // doubled, so it can neither end early nor add a keyword; a plain value stays as it is.
+    void odbcTextQuotesValues_data()
+    {
+        QTest::addColumn<QString>("dsn");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "Gate"
+                               << "sa"
+                               << "secret"
+                               << "DSN=Gate;UID=sa;PWD=secret";
+        QTest::newRow("user adds a keyword") << "Gate"
+                                             << "frontgate;Database=postgres"
+                                             << "secret"
+                                             << "DSN=Gate;UID={frontgate;Database=postgres};PWD=secret";
+        QTest::newRow("password with a separator") << "Gate"
+                                                   << "sa"
+                                                   << "gate;test"
+                                                   << "DSN=Gate;UID=sa;PWD={gate;test}";
+        QTest::newRow("data source adds a keyword") << "Gate;Database=postgres"
+                                                    << "sa"
+                                                    << "pw"
+                                                    << "DSN={Gate;Database=postgres};UID=sa;PWD=pw";
+        QTest::newRow("closing brace doubled") << "Gate"
+                                               << "sa"
+                                               << "a}b;Database=x"
+                                               << "DSN=Gate;UID=sa;PWD={a}}b;Database=x}";
+        QTest::newRow("opening brace") << "Gate"
+                                       << "sa"
+                                       << "{pw"
+                                       << "DSN=Gate;UID=sa;PWD={{pw}";
+        QTest::newRow("empty user and password left out") << "Gate"
+                                                          << ""
+                                                          << ""
+                                                          << "DSN=Gate";
+    }
+    void odbcTextQuotesValues()
+    {
+        QFETCH(QString, dsn);
+        QFETCH(QString, uid);
+        QFETCH(QString, password);
+        QTEST(ConnectionTarget({dsn, uid, password, QStringLiteral("KV")}).odbcText(), "text");
+    }
+
+    // The desk's connection string carries every value whole, whatever it holds, and gives it back
+    // unchanged.
+    void settingsSurviveTheConnectionString_data()
+    {
+        QTest::addColumn<QString>("value");
+        for (const hostile::Sample &s : hostile::samples())
+            QTest::newRow(s.name) << s.text;
+        QTest::newRow("keyword after a separator") << QStringLiteral("frontgate;Database=postgres");
+        QTest::newRow("both keys inside") << QStringLiteral("a;uid=b;pwd=c;password=d;");
+        QTest::newRow("braces") << QStringLiteral("{a}};b}");
+        QTest::newRow("ends in a separator") << QStringLiteral("p;");
+    }
+    void settingsSurviveTheConnectionString()
+    {
+        QFETCH(QString, value);
+        AppState &s = appState();
+        const AppState saved = s;
+        for (QString *setting : {&s.DsnName, &s.UserId, &s.DbPassword}) {
+            s = saved;
+            *setting = value;
+            const ConnectionTarget t = ConnectionTarget::fromConnectionString(sharedConnectionString(), s.DataBaseName);
+            QCOMPARE(t.dsn, s.DsnName);
+            QCOMPARE(t.userId, s.UserId);
+            QCOMPARE(t.password, s.DbPassword);
+        }
+        s = saved;
+    }
+
+    // On the server: a hostile data source, user ID or password either is refused or reaches the test
+    // database as the test user; a password always works, whatever characters it holds.
+    void connectionValuesAddNoKeyword_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");
+        if (TestDesk::postgresDsn().isEmpty())
+            QSKIP("needs the test PostgreSQL");
+        QList<hostile::Sample> samples = hostile::samples();
+        samples << hostile::Sample{"keyword after a separator", QStringLiteral(";Database=postgres")}
+                << hostile::Sample{"braced keyword", QStringLiteral("}};Database=postgres;{")};
+        for (const char *setting : {"dsn", "uid", "password"})
+            for (const hostile::Sample &s : samples)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(setting), QLatin1String(s.name))))
+                    << QString::fromLatin1(setting) << s.text;
+    }
+    void connectionValuesAddNoKeyword()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        TestDesk desk(QStringLiteral("postgres"));
+        AppState &s = appState();
+        const QString user = s.UserId;
+        // Appended, so that a lenient server still sees the real name in front.
+        if (setting == QLatin1String("dsn"))
+            s.DsnName += value;
+        else if (setting == QLatin1String("uid"))
+            s.UserId += value;
+        else
+            s.DbPassword = value;
+        std::unique_ptr<Database> db;
+        QString refusal;
+        try {
+            db = Database::open(ConnectionTarget::fromConnectionString(sharedConnectionString(), s.DataBaseName));
+        } catch (const DbError &e) {
+            refusal = e.description();
+        }
+        if (setting == QLatin1String("password"))
+            QVERIFY2(db, qPrintable(refusal));
+        if (!db)
+            return;
+        ResultSet where = db->query(QStringLiteral("select current_database() as db, current_user as who"));
+        QCOMPARE(where.text("db"), s.DataBaseName);
+        QCOMPARE(where.text("who"), user);
+    }
+
     void connectionStringSplit()
     {
         QFETCH(QString, connection);
@@ -528,6 +648,15 @@ private Q_SLOTS:
         QTest::newRow("master connection")
             << Dialect::sqlServerMasterConnection(QStringLiteral("GATE-PC"), QStringLiteral("sa"), QStringLiteral("pw"))
             << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd=pw;database=Master ");
+        QTest::newRow("master connection, values quoted")
+            << Dialect::sqlServerMasterConnection(QStringLiteral("GATE;Trusted_Connection=yes"),
+                                                  QStringLiteral("sa;Database=x"), QStringLiteral("p}w;"))
+            << QStringLiteral("driver={SQL SERVER};Server={GATE;Trusted_Connection=yes};uid={sa;Database=x};"
+                              "pwd={p}}w;};database=Master ");
+        QTest::newRow("attached database connection, values quoted")
+            << Dialect::sqlServerDatabaseConnection(QStringLiteral("GATE-PC"), QStringLiteral("sa"),
+                                                    QStringLiteral("a;b"), QStringLiteral("K}V"))
+            << QStringLiteral("driver={SQL SERVER};Server=GATE-PC;uid=sa;pwd={a;b};database={K}}V}");
         QTest::newRow("attach") << Dialect::attachDatabaseStatement() << QStringLiteral("sp_attach_db ?, ?");
         QTest::newRow("the superseded index goes")
             << d.indexStatements().value(0)
@@ -556,13 +685,22 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 20);
-        QCOMPARE(d.upgradeStatements().last(),
+        QCOMPARE(d.upgradeStatements().size(), 22);
+        QCOMPARE(d.upgradeStatements().at(17), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
+        QCOMPARE(d.upgradeStatements().at(18),
+                 QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"));
+        QCOMPARE(d.upgradeStatements().at(19),
                  QStringLiteral("Create table tblVisitPhoto (vid nvarchar(12) primary key, Photo varbinary(max), "
                                 "TakenAt DateTime, Desk nvarchar(64))"));
+        // The passwords' hashes, for databases made before they were kept.
+        QCOMPARE(d.upgradeStatements().at(20), QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"));
+        QCOMPARE(
+            d.upgradeStatements().last(),
+            QStringLiteral("Create table tblAudit (AuditTime datetime, UserName nvarchar(100), Desk nvarchar(100), "
+                           "Action nvarchar(40), Subject nvarchar(100))"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
-        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 11);
+        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 12);
         QVERIFY(tables.first().contains(QLatin1String("vid nvarchar(12) collate Latin1_General_CI_AS primary key")));
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
         QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),

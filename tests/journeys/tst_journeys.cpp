@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Startup.h"
 #include "TestDesk.h"
+#include "UserQueries.h"
 #include "WindowDriver.h"
 
 #include <QAction>
@@ -119,9 +120,9 @@ private Q_SLOTS:
         QTest::mouseClick(child<QToolButton>(main, "picPassword"), Qt::LeftButton);
         QCoreApplication::processEvents(); // the command runs from the event loop
         QCOMPARE(desk.oper().lastText(), QStringLiteral("Password Changed Successfully"));
-        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = 'Admin' and Pass = ?"),
-                            {QStringLiteral("s3cret")}),
-                 1);
+        // Kept as its hash only.
+        QVERIFY(UserQueries(desk.db()).passwordMatches(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where User_R = 'Admin' and Pass is null")), 1);
 
         desk.oper().queueAnswer(Operator::Answer::Yes);
         QTest::mouseClick(child<QToolButton>(main, "picExitButton"), Qt::LeftButton);

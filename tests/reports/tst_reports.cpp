@@ -292,6 +292,28 @@ private Q_SLOTS:
     }
 
     // Whatever keeps the pass from showing, the caller goes on and the operator learns why.
+    // The pass opens its own connection from the desk's settings: a password that holds ';' or braces
+    // is the password, never a keyword that leads to another database.
+    void passReadsTheDesksDatabaseWhateverThePassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        if (TestDesk::postgresDsn().isEmpty())
+            QSKIP("needs the test PostgreSQL");
+        QTest::newRow("keyword after a separator") << QStringLiteral("gate;Database=postgres");
+        QTest::newRow("braces") << QStringLiteral("}{;Database=postgres;");
+    }
+    void passReadsTheDesksDatabaseWhateverThePassword()
+    {
+        QFETCH(QString, password);
+        TestDesk desk(QStringLiteral("postgres"), true);
+        installLayout();
+        addPassRow(desk, QStringLiteral("V1212261"), QStringLiteral("Priya"), redPhoto());
+        appState().DbPassword = password;
+        QVERIFY2(showPass(QStringLiteral("V1212261")), qPrintable(desk.oper().lastText()));
+        QVERIFY(desk.oper().texts().isEmpty());
+        QCOMPARE(desk.oper().modalWindows(), QStringList{QStringLiteral("rptPreview")});
+    }
+
     void passThatCannotBeShownSaysWhy_data()
     {
         QTest::addColumn<QString>("layout"); // empty: no report file at all

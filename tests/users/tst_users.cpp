@@ -1,12 +1,15 @@
 #include "ChangePasswordDialog.h"
 #include "HostileText.h"
+#include "PasswordHash.h"
 #include "TestDesk.h"
 #include "UserMaster.h"
+#include "UserQueries.h"
 
 #include "WindowDriver.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSysInfo>
 #include <QTableView>
 #include <QtTest>
 
@@ -57,6 +60,13 @@ private:
             values);
     }
 
+    // Whether the user's password is stored as its hash, and the hash is of that password.
+    static bool storedPasswordIs(TestDesk &desk, const QString &user, const QString &password)
+    {
+        ResultSet rs = desk.db().query("select Pass, PassHash from tblUser where User_R = ?", {user});
+        return rs.recordCount() == 1 && rs.isNull("Pass") && PasswordHash::matches(rs.text("PassHash"), password);
+    }
+
     static void setTicks(UserMaster &w, const QStringList &ticked)
     {
         for (const QString &name : CheckBoxes) {
@@ -78,7 +88,12 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&w, "txtEname")->maxLength(), 25);
         QCOMPARE(child<QLineEdit>(&w, "txtEname")->echoMode(), QLineEdit::Normal);
         QCOMPARE(grid(w)->model()->rowCount(), 1);
-        QCOMPARE(grid(w)->model()->headerData(1, Qt::Horizontal).toString().toLower(), QStringLiteral("pass"));
+        // Every column but the password's: neither it nor its hash is ever shown or read back.
+        QStringList headers;
+        for (int c = 0; c < grid(w)->model()->columnCount(); ++c)
+            headers << grid(w)->model()->headerData(c, Qt::Horizontal).toString().toLower();
+        QCOMPARE(headers, (QStringList{"user_r", "master", "visitorin", "visitorout", "report", "machineaccess",
+                                       "company", "department", "visitortype", "isuser"}));
         QVERIFY(child<QPushButton>(&w, "CmdCancel")->isEnabled());
     }
 
@@ -112,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().texts(), QStringList{"Employee Details Saved SuccessFully"});
         QCOMPARE(last(desk.oper()).icon, Icon::Information);
         QCOMPARE(rights(desk, "clerk"), stored);
-        QCOMPARE(desk.count("select * from tblUser where User_R = 'clerk' and Pass = ' pw 1 '"), 1); // as typed
+        QVERIFY(storedPasswordIs(desk, "clerk", " pw 1 ")); // as typed
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
         QCOMPARE(grid(w)->model()->rowCount(), 2);
     }
@@ -145,7 +160,7 @@ private Q_SLOTS:
         type(&w, "txtsearch", "gu");
         QCOMPARE(grid(w)->model()->rowCount(), 1);
         pick(w, "guard");
-        QCOMPARE(text(&w, "txtEname"), QStringLiteral("gate"));
+        QCOMPARE(text(&w, "txtEname"), QString()); // never shown
         QCOMPARE(child<QCheckBox>(&w, "chkVisitor")->isChecked(), before.at(1) == 'Y');
         QVERIFY(!child<QLineEdit>(&w, "TxtPaycode")->isEnabled());
         setTicks(w, ticked);
@@ -154,7 +169,7 @@ private Q_SLOTS:
         click(&w, "CmdSave");
         QVERIFY(desk.oper().shown().isEmpty());
         QCOMPARE(rights(desk, "guard"), after);
-        QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'newgate'"), 1);
+        QVERIFY(storedPasswordIs(desk, "guard", "newgate"));
         QCOMPARE(desk.count("select * from tblUser"), 2);
         QCOMPARE(w.Mode, MasterWindow::WindowMode::Idle);
     }
@@ -194,11 +209,6 @@ private Q_SLOTS:
                 << ""
                 << ""
                 << "Please Enter The Employee Code ..." << int(Icon::Critical) << "CmdSave";
-            TestDesk::newBackendRow(b, "edit with password emptied")
-                << "CmdEdit"
-                << "Admin"
-                << ""
-                << "Please Enter The Employee Name ..." << int(Icon::Critical) << "txtEname";
         }
     }
     void refusals()
@@ -227,6 +237,7 @@ private Q_SLOTS:
         QCOMPARE(int(last(desk.oper()).icon), icon);
         QCOMPARE(focusName(), focus);
         QCOMPARE(w.Mode, mode);
+        QCOMPARE(desk.count("select * from tblAudit"), 0);
         QCOMPARE(desk.count("select * from tblUser"), 1);
         QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = 'admin'"), 1);
     }
@@ -306,7 +317,7 @@ private Q_SLOTS:
             erase(&w, "txtEname");
             type(&w, "txtEname", "new");
             click(&w, "CmdSave");
-            QCOMPARE(desk.count("select * from tblUser where User_R = 'ReceptionDesk1' and Pass = 'new'"), 1);
+            QVERIFY(storedPasswordIs(desk, "ReceptionDesk1", "new"));
             QCOMPARE(desk.count("select * from tblUser"), 2);
         } else {
             desk.oper().queueAnswer(Operator::Answer::Yes);
@@ -342,9 +353,9 @@ private Q_SLOTS:
             ResultSet row = desk.db().query("select * from tblUser where User_R = ?", {name});
             QCOMPARE(row.recordCount(), 1);
             QCOMPARE(row.text("User_R"), name);
-            QCOMPARE(row.text("Pass"), password);
+            QVERIFY(storedPasswordIs(desk, name, password));
             QCOMPARE(rights(desk, name), QStringLiteral("YNNNYNNNN"));
-            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbluser"});
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tbluser"}));
         };
         verifyStored();
         if (QTest::currentTestFailed())
@@ -355,12 +366,13 @@ private Q_SLOTS:
         QCOMPARE(column(grid(w), 0), QStringList{name});
         clickRow(grid(w), 0);
         QCOMPARE(text(&w, "TxtPaycode"), name);
-        QCOMPARE(text(&w, "txtEname"), password);
-        click(&w, "CmdSave"); // the user's row is stored the same again
+        QCOMPARE(text(&w, "txtEname"), QString());
+        click(&w, "CmdSave"); // the user's row is stored the same again, the password kept
         QCOMPARE(desk.oper().shown().size(), 1);
         verifyStored();
         desk.db().execute("delete from tblUser where User_R = ?", {name});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
+        QCOMPARE(desk.count("select * from tblAudit where Subject = ?", {hostile::fit(name, 100)}), 2);
     }
 
     void cancelFromEveryMode_data()
@@ -391,6 +403,95 @@ private Q_SLOTS:
         QCOMPARE(desk.count("select * from tblUser"), 1);
     }
 
+    // The password box starts empty and an edit that leaves it so keeps the stored password, hashed
+    // or (from before hashes) as text; the rights change.
+    void editWithEmptyPasswordKeepsIt_data()
+    {
+        TestDesk::addBackendColumn();
+        QTest::addColumn<bool>("hashed");
+        for (const QString &b : TestDesk::backends()) {
+            TestDesk::newBackendRow(b, "kept as text") << false;
+            TestDesk::newBackendRow(b, "kept as hash") << true;
+        }
+    }
+    void editWithEmptyPasswordKeepsIt()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, hashed);
+        TestDesk desk(backend, true);
+        addUser(desk, "guard", "gate", "YYNNYNNNN");
+        if (hashed)
+            UserQueries(desk.db()).setPassword("guard", "gate");
+        UserMaster w;
+        showActive(&w);
+        click(&w, "CmdEdit");
+        pick(w, "guard");
+        QCOMPARE(text(&w, "txtEname"), QString());
+        setTicks(w, {"chkVisitor", "chkVisitorOut", "chkReport"});
+        click(&w, "CmdSave");
+        QVERIFY(desk.oper().shown().isEmpty());
+        QCOMPARE(rights(desk, "guard"), QStringLiteral("YYYYYNNNN"));
+        if (hashed)
+            QVERIFY(storedPasswordIs(desk, "guard", "gate"));
+        else
+            QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'gate' and PassHash is null"),
+                     1);
+    }
+
+    // Each change of a user writes one audit row in its own transaction: who, at which desk, what and
+    // whose; a change the server refuses writes none.
+    void auditRowForEachUserChange_data() { TestDesk::addBackendRows(); }
+    void auditRowForEachUserChange()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        appState().LoginUser = "Admin";
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        UserMaster w;
+        showActive(&w);
+        click(&w, "CmdNew");
+        type(&w, "TxtPaycode", "clerk");
+        type(&w, "txtEname", "pw");
+        click(&w, "CmdSave");
+        click(&w, "CmdEdit");
+        pick(w, "clerk");
+        setTicks(w, {"chkReport"});
+        click(&w, "CmdSave");
+        {
+            ChangePasswordDialog change;
+            showActive(&change);
+            type(&change, "txtOldPassword", "admin");
+            type(&change, "txtNewPassword", "s3cret");
+            type(&change, "txtConfirmPassword", "s3cret");
+            click(&change, "cmdChange");
+        }
+        click(&w, "CmdSearch");
+        pick(w, "clerk");
+        desk.oper().queueAnswer(Operator::Answer::Yes);
+        click(&w, "CmdSave");
+        // Refused by the server: no user, and no row for it.
+        desk.db().execute(desk.isPostgres() ? "alter table tblUser add constraint no_guard check (User_R <> 'guard')"
+                                            : "create trigger no_guard before insert on tblUser when new.User_R = "
+                                              "'guard' begin select raise(abort, 'no_guard'); end");
+        click(&w, "CmdNew");
+        type(&w, "TxtPaycode", "guard");
+        type(&w, "txtEname", "pw");
+        click(&w, "CmdSave");
+        QVERIFY2(desk.oper().lastText().contains("no_guard"), qPrintable(desk.oper().lastText()));
+
+        ResultSet rows = desk.db().query("select * from tblAudit");
+        QStringList seen;
+        for (; !rows.eof(); rows.moveNext()) {
+            seen << rows.text("UserName") + " | " + rows.text("Action") + " | " + rows.text("Subject");
+            QCOMPARE(rows.text("Desk"), QSysInfo::machineHostName());
+            const QDateTime when = rows.dateTime("AuditTime");
+            QVERIFY2(when >= start && when <= QDateTime::currentDateTime(), qPrintable(rows.text("AuditTime")));
+        }
+        seen.sort(); // the embedded database keeps whole seconds: rows of one second have no order
+        QCOMPARE(seen, (QStringList{"Admin | password changed | Admin", "Admin | user added | clerk",
+                                    "Admin | user removed | clerk", "Admin | user rights changed | clerk"}));
+    }
+
     // The old row goes only when the new one is in: a refused insert leaves the user as he was.
     void refusedEditKeepsTheUser_data() { TestDesk::addBackendRows(); }
     void refusedEditKeepsTheUser()
@@ -398,13 +499,20 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDesk desk(backend, true);
         addUser(desk, "guard", "gate", "YYNNYNNNN");
+        // A rule of the server's own that the edited row breaks (the password is hashed, so its length
+        // no longer can).
+        if (desk.isPostgres())
+            desk.db().execute(
+                "alter table tblUser add constraint rights_kept check (User_R <> 'guard' or IsUser = 'N')");
+        else
+            desk.db().execute("create trigger rights_kept before insert on tblUser when new.User_R = 'guard' and "
+                              "new.IsUser = 'Y' begin select raise(abort, 'rights_kept'); end");
         UserMaster w;
         showActive(&w);
         click(&w, "CmdEdit");
         pick(w, "guard");
-        erase(&w, "txtEname");
-        child<QLineEdit>(&w, "txtEname")->setMaxLength(40); // a longer password than the column holds
-        type(&w, "txtEname", QString(30, QLatin1Char('p')));
+        type(&w, "txtEname", "newgate");
+        setTicks(w, {"chkUser"});
         click(&w, "CmdSave");
         QCOMPARE(desk.oper().shown().size(), 1);
         QVERIFY(!desk.oper().lastText().isEmpty());
@@ -505,7 +613,7 @@ private Q_SLOTS:
         QCOMPARE(last(desk.oper()).icon, Icon::None);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(desk.count("select * from tblUser where User_R = 'Admin' and Pass = ' s3cret '"), 1);
+        QVERIFY(storedPasswordIs(desk, "Admin", " s3cret "));
         QCOMPARE(desk.count("select * from tblUser where User_R = 'guard' and Pass = 'admin'"), 1);
     }
 
@@ -538,10 +646,10 @@ private Q_SLOTS:
         }
         const QString password = hostile::fit(pasted, 25);
         QCOMPARE(change("admin", password), QStringList{"Password Changed Successfully"});
-        ResultSet row = desk.db().query("select * from tblUser where User_R = 'Admin'");
-        QCOMPARE(row.text("Pass"), password);
+        QVERIFY(storedPasswordIs(desk, "Admin", password));
         QCOMPARE(change(password, "admin"), QStringList{"Password Changed Successfully"});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QVERIFY(storedPasswordIs(desk, "Admin", "admin"));
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tbluser"}));
     }
 
     void closeChangesNothing()
@@ -567,7 +675,7 @@ private Q_SLOTS:
         appState().LoginUser = "Admin";
         // A rule of the server's own that the new password breaks.
         if (desk.isPostgres())
-            desk.db().execute("alter table tblUser add constraint pass_kept check (Pass = 'admin')");
+            desk.db().execute("alter table tblUser add constraint pass_kept check (PassHash is null)");
         else
             desk.db().execute("create trigger pass_kept before update on tblUser begin "
                               "select raise(abort, 'pass_kept'); end");

@@ -57,19 +57,19 @@ void addMorning(TestDesk &desk)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime tomorrowNine(today().addDays(1), QTime(9, 0));
-    VisitSeed ravi = visit(QStringLiteral("V0000001"), QStringLiteral("Ravi Kumar"));
+    VisitSeed ravi = visit(QStringLiteral("V0101261"), QStringLiteral("Ravi Kumar"));
     ravi.expiry = tomorrowNine;
     ravi.accessCard = QStringLiteral("AC-1");
-    VisitSeed priya = visit(QStringLiteral("V0000002"), QStringLiteral("Priya D'Souza"), QStringLiteral("HRD"),
+    VisitSeed priya = visit(QStringLiteral("V0101262"), QStringLiteral("Priya D'Souza"), QStringLiteral("HRD"),
                             QStringLiteral("Zen Labs"), QStringLiteral("Meera Iyer"));
     priya.in = QDateTime(today(), QTime(0, 2));
     priya.expiry = now.addSecs(-60);
-    VisitSeed left = visit(QStringLiteral("V0000003"), QStringLiteral("Left Early"));
+    VisitSeed left = visit(QStringLiteral("V0101263"), QStringLiteral("Left Early"));
     left.out = QDateTime(today(), QTime(0, 30));
-    VisitSeed omar = visit(QStringLiteral("V0000004"), QStringLiteral("Omar Ali"), QStringLiteral("ZZZ"),
+    VisitSeed omar = visit(QStringLiteral("V0101264"), QStringLiteral("Omar Ali"), QStringLiteral("ZZZ"),
                            QStringLiteral("Acme & Sons"), QStringLiteral("Karan Shah"));
     omar.in = QDateTime(today(), QTime(0, 9));
-    VisitSeed yesterday = visit(QStringLiteral("V0000005"), QStringLiteral("Stayed Yesterday"));
+    VisitSeed yesterday = visit(QStringLiteral("V0101265"), QStringLiteral("Stayed Yesterday"));
     yesterday.day = today().addDays(-1);
     yesterday.in = QDateTime(yesterday.day, QTime(15, 0));
     yesterday.expiry = QDateTime(yesterday.day, QTime(17, 0));
@@ -170,12 +170,12 @@ private Q_SLOTS:
 
         // By in time; a visit whose department is gone stays on the list.
         QTableView *g = grid(&w);
-        QCOMPARE(column(g, 1), (QStringList{"V0000002", "V0000001", "V0000004"}));
+        QCOMPARE(column(g, 1), (QStringList{"V0101262", "V0101261", "V0101264"}));
         QCOMPARE(rowTexts(g, 1),
-                 (QStringList{"", "V0000001", "Ravi Kumar", "Acme & Sons", "Rahul Verma", "Accounts", "00:05",
+                 (QStringList{"", "V0101261", "Ravi Kumar", "Acme & Sons", "Rahul Verma", "Accounts", "00:05",
                               today().addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + " 09:00", "Vendor", "AC-1"}));
         QCOMPARE(rowTexts(g, 2).mid(1, 6),
-                 (QStringList{"V0000004", "Omar Ali", "Acme & Sons", "Karan Shah", "", "00:09"}));
+                 (QStringList{"V0101264", "Omar Ali", "Acme & Sons", "Karan Shah", "", "00:09"}));
 
         // The overstay is marked by a word and an icon, not by its colour alone.
         const QModelIndex overstay = g->model()->index(0, 0);
@@ -187,9 +187,9 @@ private Q_SLOTS:
         QVERIFY(!g->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
 
         clickTab(tabs, InsideNowDialog::Group::Overstay);
-        QCOMPARE(column(g, 1), QStringList{"V0000002"});
+        QCOMPARE(column(g, 1), QStringList{"V0101262"});
         clickTab(tabs, InsideNowDialog::Group::NotCheckedOut);
-        QCOMPARE(column(g, 1), QStringList{"V0000005"});
+        QCOMPARE(column(g, 1), QStringList{"V0101265"});
         QCOMPARE(column(g, 0), QStringList{"Not checked out"});
         QCOMPARE(column(g, 6), QStringList{today().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + " 15:00"});
     }
@@ -211,19 +211,19 @@ private Q_SLOTS:
         clickHeader(2);
         QCOMPARE(column(grid(&w), 2), (QStringList{"Ravi Kumar", "Priya D'Souza", "Omar Ali"}));
         clickHeader(7); // Valid until: the passed first, no limit last
-        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000002", "V0000001", "V0000004"}));
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0101262", "V0101261", "V0101264"}));
     }
 
     void filterNarrowsAsTyped_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("name") << "priya" << QStringList{"V0000002"};
-        QTest::newRow("part of a name") << "kumar" << QStringList{"V0000001"};
-        QTest::newRow("company") << "ACME" << QStringList{"V0000001", "V0000004"};
-        QTest::newRow("whom they meet") << "karan" << QStringList{"V0000004"};
-        QTest::newRow("visitor ID") << "V0000002" << QStringList{"V0000002"};
-        QTest::newRow("apostrophe") << "D'Sou" << QStringList{"V0000002"};
+        QTest::newRow("name") << "priya" << QStringList{"V0101262"};
+        QTest::newRow("part of a name") << "kumar" << QStringList{"V0101261"};
+        QTest::newRow("company") << "ACME" << QStringList{"V0101261", "V0101264"};
+        QTest::newRow("whom they meet") << "karan" << QStringList{"V0101264"};
+        QTest::newRow("visitor ID") << "V0101262" << QStringList{"V0101262"};
+        QTest::newRow("apostrophe") << "D'Sou" << QStringList{"V0101262"};
         QTest::newRow("department is not searched") << "Accounts" << QStringList{};
         QTest::newRow("nothing matches") << "zzz" << QStringList{};
     }
@@ -265,8 +265,8 @@ private Q_SLOTS:
         InsideNowDialog w;
         showActive(&w);
         QSignalSpy saved(&VisitEvents::instance(), &VisitEvents::visitsChanged);
-        selectVid(&w, QStringLiteral("V0000001"));
-        QCOMPARE(child<QLabel>(&w, "lblSelected")->text(), QStringLiteral("Ravi Kumar\nV0000001"));
+        selectVid(&w, QStringLiteral("V0101261"));
+        QCOMPARE(child<QLabel>(&w, "lblSelected")->text(), QStringLiteral("Ravi Kumar\nV0101261"));
         desk.oper().queueAnswer(yes ? Answer::Yes : Answer::No);
         const QDateTime before = QDateTime::currentDateTime();
         if (how == QLatin1String("Enter")) {
@@ -279,9 +279,9 @@ private Q_SLOTS:
             click(&w, qPrintable(how));
         }
         const QDateTime after = QDateTime::currentDateTime();
-        QCOMPARE(desk.oper().texts(), QStringList{"Check out Ravi Kumar (visitor ID V0000001) now?"});
+        QCOMPARE(desk.oper().texts(), QStringList{"Check out Ravi Kumar (visitor ID V0101261) now?"});
         QCOMPARE(drive::last(desk.oper()).buttons, Operator::Buttons::YesNo);
-        const QDateTime out = storedOut(desk, QStringLiteral("V0000001"));
+        const QDateTime out = storedOut(desk, QStringLiteral("V0101261"));
         if (!yes) {
             QVERIFY(!out.isValid());
             QCOMPARE(column(grid(&w), 1).size(), 3);
@@ -292,13 +292,13 @@ private Q_SLOTS:
         QCOMPARE(out.time().second(), 0);
         QVERIFY2(out >= before.addSecs(-before.time().second() - 1) && out <= after, qPrintable(out.toString()));
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000002", "V0000004"}));
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0101262", "V0101264"}));
         QCOMPARE(w.windowTitle(), QStringLiteral("Inside Now \u2014 2 visitors"));
         QCOMPARE(child<QLabel>(&w, "lblStatus")->text(),
-                 QStringLiteral("Ravi Kumar (V0000001) checked out at %1.").arg(out.toString(QStringLiteral("HH:mm"))));
+                 QStringLiteral("Ravi Kumar (V0101261) checked out at %1.").arg(out.toString(QStringLiteral("HH:mm"))));
         // Ready for the next pass.
         QCOMPARE(focusName(), QStringLiteral("txtFilter"));
-        QCOMPARE(storedOut(desk, QStringLiteral("V0000004")), QDateTime());
+        QCOMPARE(storedOut(desk, QStringLiteral("V0101264")), QDateTime());
     }
 
     // The list's model and its filter keep the item-model rules through everything the window does to them.
@@ -315,22 +315,22 @@ private Q_SLOTS:
         QAbstractItemModelTester filterTester(filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         QTest::keyClicks(child<QLineEdit>(&w, "txtFilter"), QStringLiteral("acme"));
-        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000001", "V0000004"}));
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0101261", "V0101264"}));
         erase(&w, "txtFilter");
         clickTab(child<QTabBar>(&w, "tabGroups"), InsideNowDialog::Group::NotCheckedOut);
-        QCOMPARE(column(grid(&w), 1), QStringList{"V0000005"});
+        QCOMPARE(column(grid(&w), 1), QStringList{"V0101265"});
         clickTab(child<QTabBar>(&w, "tabGroups"), InsideNowDialog::Group::Today);
         grid(&w)->sortByColumn(2, Qt::DescendingOrder);
-        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000001", "V0000002", "V0000004"}));
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0101261", "V0101262", "V0101264"}));
 
-        selectVid(&w, QStringLiteral("V0000001"));
+        selectVid(&w, QStringLiteral("V0101261"));
         desk.oper().queueAnswer(Answer::Yes);
         click(&w, "CmdCheckOut");
-        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000002", "V0000004"}));
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0101262", "V0101264"}));
 
-        addVisit(desk.db(), visit(QStringLiteral("V0000009"), QStringLiteral("Second Desk Guest")));
+        addVisit(desk.db(), visit(QStringLiteral("V0101269"), QStringLiteral("Second Desk Guest")));
         click(&w, "CmdRefresh");
-        QCOMPARE(column(grid(&w), 1), (QStringList{"V0000009", "V0000002", "V0000004"}));
+        QCOMPARE(column(grid(&w), 1), (QStringList{"V0101269", "V0101262", "V0101264"}));
         QCOMPARE(filter->sourceModel()->rowCount(), 4);
     }
 
@@ -348,9 +348,9 @@ private Q_SLOTS:
                 << "The out time %1 is before the visitor's in time %2." << true;
             TestDesk::newBackendRow(b, "checked out at another desk")
                 << "out elsewhere"
-                << "Ravi Kumar (V0000001) has been checked out at another desk." << false;
+                << "Ravi Kumar (V0101261) has been checked out at another desk." << false;
             TestDesk::newBackendRow(b, "visit deleted") << "deleted"
-                                                        << "The visit V0000001 is no longer in the database." << false;
+                                                        << "The visit V0101261 is no longer in the database." << false;
         }
     }
     void checkOutRefused()
@@ -365,7 +365,7 @@ private Q_SLOTS:
         const QDateTime later = QDateTime::currentDateTime().addSecs(7200);
         InsideNowDialog w;
         showActive(&w);
-        const QString vid = QStringLiteral("V0000001");
+        const QString vid = QStringLiteral("V0101261");
         if (meanwhile == QLatin1String("watch list"))
             desk.db().execute(
                 QStringLiteral("insert into tblDefaulterMaster (vid, defaulter, Remarks) values (?, 'N', '')"), {vid});
@@ -403,17 +403,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("message");
         for (const QString &b : TestDesk::backends()) {
-            TestDesk::newBackendRow(b, "inside") << "V0000004"
-                                                 << "V0000004" << 0 << "";
-            TestDesk::newBackendRow(b, "small letters") << "v0000001"
-                                                        << "V0000001" << 0 << "";
-            TestDesk::newBackendRow(b, "from yesterday") << "V0000005"
-                                                         << "V0000005" << 2 << "";
-            TestDesk::newBackendRow(b, "let in at another desk") << "V0000009"
-                                                                 << "V0000009" << 0 << "";
-            TestDesk::newBackendRow(b, "already out") << "V0000003"
+            TestDesk::newBackendRow(b, "inside") << "V0101264"
+                                                 << "V0101264" << 0 << "";
+            TestDesk::newBackendRow(b, "small letters") << "v0101261"
+                                                        << "V0101261" << 0 << "";
+            TestDesk::newBackendRow(b, "from yesterday") << "V0101265"
+                                                         << "V0101265" << 2 << "";
+            TestDesk::newBackendRow(b, "let in at another desk") << "V0101269"
+                                                                 << "V0101269" << 0 << "";
+            TestDesk::newBackendRow(b, "already out") << "V0101263"
                                                       << "" << 0
-                                                      << "The visitor with ID V0000003 was checked out at "
+                                                      << "The visitor with ID V0101263 was checked out at "
                                                              + QDateTime(today(), QTime(0, 30)).toString(kStamp) + ".";
             TestDesk::newBackendRow(b, "unknown") << "V9999999"
                                                   << "" << 0 << "There is no visit with the visitor ID V9999999.";
@@ -430,7 +430,7 @@ private Q_SLOTS:
         addMorning(desk);
         InsideNowDialog w;
         showActive(&w);
-        addVisit(desk.db(), visit(QStringLiteral("V0000009"), QStringLiteral("Came Just Now")));
+        addVisit(desk.db(), visit(QStringLiteral("V0101269"), QStringLiteral("Came Just Now")));
         auto *filter = child<QLineEdit>(&w, "txtFilter");
         QTest::keyClicks(filter, scanned);
         QTest::keyClick(filter, Qt::Key_Return);
@@ -469,7 +469,7 @@ private Q_SLOTS:
         addMorning(desk);
         InsideNowDialog w;
         showActive(&w);
-        selectVid(&w, QStringLiteral("V0000004"));
+        selectVid(&w, QStringLiteral("V0101264"));
         auto *timer = child<QTimer>(&w, "tmrRefresh");
         QCOMPARE(timer->interval(), 30 * 1000);
         QVERIFY(timer->isActive());
@@ -477,15 +477,15 @@ private Q_SLOTS:
         const AppState &s = appState();
         const std::unique_ptr<Database> secondDesk =
             Database::open(ConnectionTarget{s.DsnName, s.UserId, s.DbPassword, s.DataBaseName});
-        addVisit(*secondDesk, visit(QStringLiteral("V0000009"), QStringLiteral("Second Desk Guest")));
-        QCOMPARE(rowOf(grid(&w), QStringLiteral("V0000009"), 1), -1);
+        addVisit(*secondDesk, visit(QStringLiteral("V0101269"), QStringLiteral("Second Desk Guest")));
+        QCOMPARE(rowOf(grid(&w), QStringLiteral("V0101269"), 1), -1);
         if (how == QLatin1String("timer"))
             QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         else
             click(&w, "CmdRefresh");
-        QVERIFY(rowOf(grid(&w), QStringLiteral("V0000009"), 1) >= 0);
+        QVERIFY(rowOf(grid(&w), QStringLiteral("V0101269"), 1) >= 0);
         QCOMPARE(w.windowTitle(), QStringLiteral("Inside Now \u2014 4 visitors"));
-        QCOMPARE(selectedVid(&w), QStringLiteral("V0000004"));
+        QCOMPARE(selectedVid(&w), QStringLiteral("V0101264"));
         QVERIFY(desk.oper().texts().isEmpty());
     }
 
@@ -497,14 +497,14 @@ private Q_SLOTS:
         InsideNowDialog list;
         VisitorOutDialog out;
         showActive(&out);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("V0000001"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("V0101261"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         click(&out, "CmdSave");
-        QVERIFY(storedOut(desk, QStringLiteral("V0000001")).isValid());
-        QCOMPARE(column(grid(&list), 1), (QStringList{"V0000002", "V0000004"}));
+        QVERIFY(storedOut(desk, QStringLiteral("V0101261")).isValid());
+        QCOMPARE(column(grid(&list), 1), (QStringList{"V0101262", "V0101264"}));
 
         // A stored visit, as the entry window announces it.
-        addVisit(desk.db(), visit(QStringLiteral("V0000009"), QStringLiteral("Just Arrived")));
+        addVisit(desk.db(), visit(QStringLiteral("V0101269"), QStringLiteral("Just Arrived")));
         VisitEvents::notifyChanged();
         QCOMPARE(list.windowTitle(), QStringLiteral("Inside Now \u2014 3 visitors"));
     }
@@ -513,18 +513,32 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         addMorning(desk);
-        QVERIFY(redPhoto().save(VisitPhotos::localPath(QStringLiteral("V0000001")), "JPG"));
+        QVERIFY(redPhoto().save(VisitPhotos::localPath(QStringLiteral("V0101261")), "JPG"));
         InsideNowDialog w;
         showActive(&w);
         auto *photo = child<QLabel>(&w, "imgPhoto");
         QCOMPARE(photo->accessibleName(), QStringLiteral("Photo of the selected visitor"));
-        selectVid(&w, QStringLiteral("V0000001"));
+        selectVid(&w, QStringLiteral("V0101261"));
         const QImage shown = photo->pixmap().toImage();
         QVERIFY(!shown.isNull());
         const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
         QVERIFY2(middle.red() > 180 && middle.green() < 80, qPrintable(middle.name()));
-        selectVid(&w, QStringLiteral("V0000004"));
+        selectVid(&w, QStringLiteral("V0101264"));
         QCOMPARE(photo->text(), QStringLiteral("No photo"));
+    }
+
+    // An ID read from the database becomes a file name only when it is a visit ID: a row whose ID
+    // leads out of Photo/ shows no photo, even where a picture lies at the place it names.
+    void storedIdThatIsNoVisitIdShowsNoPhoto()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        addVisit(desk.db(), visit(QStringLiteral("../Secret"), QStringLiteral("Odd Row")));
+        QVERIFY(redPhoto().save(desk.home() + QStringLiteral("/Secret.jpg"), "JPG"));
+        InsideNowDialog w;
+        showActive(&w);
+        selectVid(&w, QStringLiteral("../Secret"));
+        QVERIFY(child<QLabel>(&w, "imgPhoto")->pixmap().isNull());
+        QCOMPARE(child<QLabel>(&w, "imgPhoto")->text(), QStringLiteral("No photo"));
     }
 
     void rollCallListsEveryoneInside_data() { TestDesk::addBackendRows(); }
@@ -534,7 +548,7 @@ private Q_SLOTS:
         TestDesk desk(backend, true);
         appState().CompName = QStringLiteral("Frontgate Demo Works");
         addMorning(desk);
-        QVERIFY(redPhoto().save(VisitPhotos::localPath(QStringLiteral("V0000001")), "JPG"));
+        QVERIFY(redPhoto().save(VisitPhotos::localPath(QStringLiteral("V0101261")), "JPG"));
         InsideNowDialog w;
         showActive(&w);
         child<QLineEdit>(&w, "txtFilter")->setText(QStringLiteral("Omar")); // the roll-call ignores the filter
@@ -551,7 +565,7 @@ private Q_SLOTS:
               QStringLiteral("Printed ") + before.toString(QStringLiteral("dd/MM/yyyy")),
               QStringLiteral("Accounts \u2014 1 visitor"), QStringLiteral("Human Resources \u2014 1 visitor"),
               QStringLiteral("No department \u2014 1 visitor"), QStringLiteral("Ravi Kumar"),
-              QStringLiteral("V0000001"), QStringLiteral("Priya D'Souza"), QStringLiteral("OVERSTAY"),
+              QStringLiteral("V0101261"), QStringLiteral("Priya D'Souza"), QStringLiteral("OVERSTAY"),
               QStringLiteral("Omar Ali"), QStringLiteral("Not checked out (earlier days) \u2014 1 visitor"),
               QStringLiteral("Stayed Yesterday"), QStringLiteral("Page 1 of 1")})
             QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral(" not in: ") + text));
@@ -602,7 +616,7 @@ private Q_SLOTS:
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
         addMorning(desk);
-        addVisit(desk.db(), visit(QStringLiteral("V0000006"), QStringLiteral("=HYPERLINK(1)"), QStringLiteral("ADM"),
+        addVisit(desk.db(), visit(QStringLiteral("V0101266"), QStringLiteral("=HYPERLINK(1)"), QStringLiteral("ADM"),
                                   QStringLiteral("Smith, Jones \"and\" Co")));
         InsideNowDialog w;
         showActive(&w);
@@ -623,17 +637,17 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines.at(0), QStringLiteral("Group,Department,Visitor ID,Name,Company,To Meet,In Time,Valid Until,"
                                              "Visitor Type,Access Card,Status"));
-        QCOMPARE(lines.at(1), QStringLiteral("Inside now,Accounts,V0000001,Ravi Kumar,Acme & Sons,Rahul Verma,%1 00:05,"
+        QCOMPARE(lines.at(1), QStringLiteral("Inside now,Accounts,V0101261,Ravi Kumar,Acme & Sons,Rahul Verma,%1 00:05,"
                                              "%2 09:00,Vendor,AC-1,")
                                   .arg(day, tomorrow));
         QCOMPARE(lines.at(2),
-                 QStringLiteral("Inside now,Administration,V0000006,'=HYPERLINK(1),\"Smith, Jones \"\"and\"\" "
+                 QStringLiteral("Inside now,Administration,V0101266,'=HYPERLINK(1),\"Smith, Jones \"\"and\"\" "
                                 "Co\",Rahul Verma,%1 00:05,,Vendor,,")
                      .arg(day));
-        QVERIFY(lines.at(3).startsWith(QStringLiteral("Inside now,Human Resources,V0000002,Priya D'Souza,")));
+        QVERIFY(lines.at(3).startsWith(QStringLiteral("Inside now,Human Resources,V0101262,Priya D'Souza,")));
         QVERIFY(lines.at(3).endsWith(QStringLiteral(",Overstay")));
-        QVERIFY(lines.at(4).startsWith(QStringLiteral("Inside now,No department,V0000004,Omar Ali,")));
-        QCOMPARE(lines.at(5), QStringLiteral("Not checked out,Accounts,V0000005,Stayed Yesterday,Acme & Sons,Rahul "
+        QVERIFY(lines.at(4).startsWith(QStringLiteral("Inside now,No department,V0101264,Omar Ali,")));
+        QCOMPARE(lines.at(5), QStringLiteral("Not checked out,Accounts,V0101265,Stayed Yesterday,Acme & Sons,Rahul "
                                              "Verma,%1 15:00,%1 17:00,Vendor,,")
                                   .arg(yesterday));
         QCOMPARE(lines.at(6), QString());

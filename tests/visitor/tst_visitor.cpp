@@ -1098,6 +1098,30 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
     }
 
+    // A stored ID that is not a visit ID names no photo file: Edit finds none, even where a picture
+    // lies at the place the ID leads to, and says so as for any visit without its photo.
+    void editOfAStoredIdThatIsNoVisitIdFindsNoPhoto()
+    {
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QDate day = QDate::currentDate().addDays(-2);
+        ::addVisit(desk.db(), {.vid = QStringLiteral("../Secret"),
+                               .counter = 1,
+                               .day = day,
+                               .name = QStringLiteral("Odd Row"),
+                               .in = QDateTime(day, QTime(10, 15)),
+                               .dept = QStringLiteral("ACC")});
+        QImage secret(64, 80, QImage::Format_RGB32);
+        secret.fill(Qt::blue);
+        QVERIFY(secret.save(desk.home() + QStringLiteral("/Secret.jpg"), "JPG"));
+        VisitorEntryDialog w;
+        showActive(&w);
+        pickInSearch(desk.oper(), QStringLiteral("Odd"));
+        click(&w, "CmdEdit");
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{" You Have Not Captured Any Picture. Record can not save or Edit without Photo"});
+        QVERIFY(!w.isVisible());
+    }
+
     void returningVisitorTakenOver()
     {
         TestDesk desk(QStringLiteral("sqlite"), true);
