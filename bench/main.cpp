@@ -366,6 +366,8 @@ std::unique_ptr<Database> openNaiveCopy(const Settings &s, Database &desk)
         QFile::remove(copy + QLatin1String(suffix));
     desk.execute(QStringLiteral("vacuum into ?"), {copy});
     auto naive = Database::openEmbeddedFile(copy, false);
+    // In WAL, as the desk opens its file.
+    naive->query(QStringLiteral("pragma journal_mode = wal"));
     for (const QString &statement : naive->dialect().dropIndexStatements())
         naive->execute(statement);
     return naive;
