@@ -319,6 +319,16 @@ QString Dialect::samePrefixLetters(const QString &column, int letters) const
     return prefixExpression(column, letters) + QStringLiteral(" = ") + prefixExpression(QStringLiteral("?"), letters);
 }
 
+QString Dialect::startsWithFilter(const QString &column) const
+{
+    switch (m_kind) {
+    case SQLite: return QStringLiteral("+%1 like ? escape '\\'").arg(column);
+    case PostgreSQL: return QStringLiteral("(lower(%1)||'') like lower(?) escape '\\'").arg(column);
+    case SqlServer: break;
+    }
+    return startsWith(column);
+}
+
 int Dialect::prefixLettersOf(const QString &typed)
 {
     // The servers count characters, not UTF-16 units: an emoji is one letter there.

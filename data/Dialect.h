@@ -45,6 +45,10 @@ public:
     // has) equal those of the text bound to its one parameter (the typed text itself, not likePrefix()):
     // what lets a prefix index serve a search. Empty where the server has no such index.
     QString samePrefixLetters(const QString &column, int letters) const;
+    // startsWith() as a mere filter beside samePrefixLetters(): written so that no index of the column
+    // can serve it, since a planner that knows how many rows a first letter has would otherwise read
+    // every match through the column's own index and sort them.
+    QString startsWithFilter(const QString &column) const;
     // The number of letters to give samePrefixLetters() for a typed text.
     static int prefixLettersOf(const QString &typed);
 

@@ -30,7 +30,7 @@ QString VisitorSearchQueries::statement(const QString &column, const QString &ty
     // then keeps those that begin with all of the typed text.
     const QString sameLetters = dialect.samePrefixLetters(qualified, Dialect::prefixLettersOf(typed));
     if (!sameLetters.isEmpty()) {
-        condition = sameLetters + QStringLiteral(" and ") + condition;
+        condition = sameLetters + QStringLiteral(" and ") + dialect.startsWithFilter(qualified);
         values.prepend(typed);
     }
     // The name search has always called the department column "dept".
