@@ -126,6 +126,8 @@ const Table kTables[] = {
       {"Desk", Type::Text, 100},
       {"Action", Type::Text, 40},
       {"Subject", Type::Text, 100}}},
+    // A site's settings, kept in the database so that every desk uses the same (SiteSettings).
+    {"tblSetting", {{"SettingName", Type::Text, 50, "primary key"}, {"SettingValue", Type::Text, 1000}}},
 };
 
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
@@ -398,6 +400,7 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"),
             QStringLiteral(
                 "Create table tblAudit (AuditTime datetime, UserName nvarchar(100), Desk nvarchar(100), Action nvarchar(40), Subject nvarchar(100))"),
+            QStringLiteral("Create table tblSetting (SettingName nvarchar(50) primary key, SettingValue nvarchar(1000))"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -428,6 +431,8 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("alter table tblUser add PassHash text"),
             QStringLiteral(
                 "create table tblAudit (AuditTime timestamp, UserName citext, Desk citext, Action citext, Subject citext)"),
+            QStringLiteral("create table tblSetting (SettingName citext check (char_length(SettingName) <= 50) primary "
+                           "key, SettingValue citext check (char_length(SettingValue) <= 1000))"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -466,6 +471,8 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("alter table tblUser add PassHash text"),
             QStringLiteral(
                 "create table tblAudit (AuditTime datetime, UserName text collate nocase, Desk text collate nocase, Action text collate nocase, Subject text collate nocase)"),
+            QStringLiteral("create table tblSetting (SettingName text collate nocase check (length(SettingName) <= 50) "
+                           "primary key, SettingValue text collate nocase check (length(SettingValue) <= 1000))"),
         };
     }
     return {};

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "HostileText.h"
+#include "SiteSettings.h"
 #include "TestDesk.h"
 #include "Visits.h"
 
@@ -305,6 +306,22 @@ private Q_SLOTS:
         } catch (const DbError &) {
         }
         QCOMPARE(desk.count(QStringLiteral("select * from tblCompany")), 0);
+    }
+
+    void siteSettingStoredOnceAndReplaced_data() { TestDesk::addBackendRows(); }
+    void siteSettingStoredOnceAndReplaced()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend);
+        const QString name = QStringLiteral("mail server");
+        QCOMPARE(SiteSettings::value(desk.db(), name, QStringLiteral("none")), QStringLiteral("none"));
+        SiteSettings::store(desk.db(), name, QStringLiteral("smtp.example.org"));
+        SiteSettings::store(desk.db(), QStringLiteral("MAIL SERVER"), QStringLiteral("mail.example.org"));
+        QCOMPARE(SiteSettings::value(desk.db(), name), QStringLiteral("mail.example.org"));
+        QCOMPARE(desk.count(QStringLiteral("select * from tblSetting")), 1);
+        // An empty value is a value, not a missing setting.
+        SiteSettings::store(desk.db(), name, QString(""));
+        QCOMPARE(SiteSettings::value(desk.db(), name, QStringLiteral("none")), QString(""));
     }
 
     void resultSetNavigation()
@@ -685,7 +702,7 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 22);
+        QCOMPARE(d.upgradeStatements().size(), 23);
         QCOMPARE(d.upgradeStatements().at(17), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
         QCOMPARE(d.upgradeStatements().at(18),
                  QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"));
@@ -695,12 +712,14 @@ private Q_SLOTS:
         // The passwords' hashes, for databases made before they were kept.
         QCOMPARE(d.upgradeStatements().at(20), QStringLiteral("Alter Table tblUser Add PassHash nvarchar(128)"));
         QCOMPARE(
-            d.upgradeStatements().last(),
+            d.upgradeStatements().at(21),
             QStringLiteral("Create table tblAudit (AuditTime datetime, UserName nvarchar(100), Desk nvarchar(100), "
                            "Action nvarchar(40), Subject nvarchar(100))"));
+        QCOMPARE(d.upgradeStatements().last(),
+                 QStringLiteral("Create table tblSetting (SettingName nvarchar(50) primary key, SettingValue nvarchar(1000))"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
-        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 12);
+        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 13);
         QVERIFY(tables.first().contains(QLatin1String("vid nvarchar(12) collate Latin1_General_CI_AS primary key")));
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
         QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),
