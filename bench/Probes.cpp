@@ -62,17 +62,27 @@ ResultSet reportRows(Database &db, const QDate &from, const QDate &to, ReportPro
 
 ReportProbe probeVisitorReport(Database &db, const QDate &from, const QDate &to, const QString &path)
 {
+    // As the report window does it: the rows become the workbook's cells as they are read. The
+    // statements are then timed again on their own (their rows dropped as read), and the writing is
+    // whatever the report took beyond them.
     ReportProbe r;
     const QString name = organisation(db);
-    ResultSet rows = reportRows(db, from, to, r);
     QElapsedTimer clock;
     clock.start();
-    WorkbookWriter book;
-    VisitorReport::build(book, rows, name);
-    QString why;
-    if (!book.save(path, &why))
-        throw DbError(why);
-    r.writeMs = double(clock.nsecsElapsed()) / 1e6;
+    {
+        WorkbookWriter book;
+        VisitorReport::Builder report(book, name);
+        r.rows = ReportQueries(db).visitsOfPeriod(from, to, [&report](const ResultSet &rows) { report.add(rows); });
+        report.finish();
+        QString why;
+        if (!book.save(path, &why))
+            throw DbError(why);
+    }
+    const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    ReportQueries(db).visitsOfPeriod(from, to, [](const ResultSet &) {});
+    r.statementsMs = double(clock.nsecsElapsed()) / 1e6;
+    r.writeMs = std::max(0.0, wholeMs - r.statementsMs);
     r.peakMb = residentMegabytes(true);
     return r;
 }

@@ -459,7 +459,7 @@ int runDialect(const Settings &s)
         // that the peak memory is the report's.
         out << "\n### Visitor report\n\n";
         out << "| Visits | Report statements | Report.xls written | Peak memory | libxlsxwriter .xlsx written | Peak "
-               "memory | Time vs libxlsxwriter | Target (≤ ½ time, less memory) |\n";
+               "memory | Time vs libxlsxwriter | Target (≤ ½ time, ≤ ½ memory) |\n";
         out << "|---:|---:|---:|---:|---:|---:|---:|:---:|\n";
         const int perDay = std::max(1, visits / 3650);
         for (const int wanted : {30000, 100000}) {
@@ -483,7 +483,7 @@ int runDialect(const Settings &s)
                 theirPeak = QString::number(p, 'f', 0) + QStringLiteral(" MB");
                 vs = QString::number(ourWrite / w * 100.0, 'f', 0) + QStringLiteral(" %");
                 // The target is set for the report of 30,000 visits; the larger one is shown beside it.
-                const bool ok = ourWrite <= w / 2 && ourPeak < p;
+                const bool ok = ourWrite <= w / 2 && ourPeak <= p / 2;
                 if (wanted == 30000) {
                     met = ok ? QStringLiteral("yes") : QStringLiteral("**no**");
                     missed += ok ? 0 : 1;

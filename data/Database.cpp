@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +34,30 @@ bool fileNotWritable(const QSqlError &error)
     const QString text = error.databaseText();
     return text.contains(QLatin1String("disk I/O error")) || text.contains(QLatin1String("database or disk is full"))
            || text.contains(QLatin1String("readonly database"));
+}
+
+// Enough for every statement the desk runs; a text that is not among them (a first-rows limit of
+// another size) empties the store rather than letting it grow.
+constexpr int kMostKeptStatements = 200;
+
+// Reads and writes of rows are kept prepared; a statement that changes the schema or a setting of
+// the connection is run once, and makes the kept ones be prepared again.
+bool keptPrepared(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(7);
+    for (const char *verb : {"select", "insert", "update", "delete", "with"}) {
+        if (head.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// A statement whose columns are its table's ("select *"): once the table changes, a server refuses
+// to run it prepared as it was, and Qt's SQLite driver would read it as the columns it had.
+bool columnsFollowTable(const QString &sql)
+{
+    static const QRegularExpression everyColumn(QStringLiteral("(?<!\\()\\*"));
+    return sql.contains(everyColumn);
 }
 
 // The embedded database keeps dates as ISO text, so that they sort and compare with
@@ -206,6 +231,8 @@ Database::Database(const QString &name, Dialect dialect) : m_name(name), m_diale
 
 Database::~Database()
 {
+    m_prepared.clear();
+    m_schemaProbe.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -314,6 +341,8 @@ void Database::reconnectIfLost()
     if (!m_lost)
         return;
     // One attempt per command: the operator decides when to try again.
+    forgetPrepared();
+    m_schemaProbe.reset();
     QSqlDatabase db = handle();
     db.close();
     if (!db.open())
@@ -321,17 +350,72 @@ void Database::reconnectIfLost()
     m_lost = false;
 }
 
-QSqlQuery Database::run(const QString &sql, const QVariantList &values)
+bool Database::schemaChanged()
+{
+    // Another desk's change of the embedded file's schema makes SQLite prepare a statement again as
+    // it runs, but Qt's driver would still read it as the columns it had: its version is read first.
+    if (m_dialect.kind() != Dialect::SQLite)
+        return false;
+    if (!m_schemaProbe) {
+        m_schemaProbe = std::make_unique<QSqlQuery>(handle());
+        m_schemaProbe->setForwardOnly(true);
+        m_schemaProbe->prepare(QStringLiteral("pragma schema_version"));
+    }
+    const int version = m_schemaProbe->exec() && m_schemaProbe->next() ? m_schemaProbe->value(0).toInt() : -1;
+    m_schemaProbe->finish();
+    const bool changed = version != m_schemaVersion || version < 0;
+    m_schemaVersion = version;
+    return changed;
+}
+
+void Database::forgetPrepared()
+{
+    for (const auto &q : std::as_const(m_prepared))
+        q->finish();
+    m_prepared.clear();
+}
+
+std::shared_ptr<QSqlQuery> Database::run(const QString &sql, const QVariantList &values, bool *kept)
 {
     reconnectIfLost();
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw failure(q.lastError());
-    for (const QVariant &v : values)
-        q.addBindValue(bindable(v, m_dialect.kind()));
-    if (!q.exec())
-        throw failure(q.lastError());
+    // The embedded file's schema version is read before a kept statement runs outside a
+    // transaction, so that another desk's change of it is noticed; inside one, that read would
+    // begin the transaction as a reader, which SQLite may then refuse to let write. There, and on a
+    // server, a statement whose columns are its table's is prepared each time.
+    const bool keep = keptPrepared(sql)
+                      && !(columnsFollowTable(sql) && (m_dialect.kind() != Dialect::SQLite || m_inTransaction));
+    std::shared_ptr<QSqlQuery> q = keep ? m_prepared.value(sql) : nullptr;
+    if (q && !m_inTransaction && schemaChanged()) {
+        forgetPrepared();
+        q = nullptr;
+    }
+    if (kept)
+        *kept = q != nullptr;
+    if (!q) {
+        if (!keptPrepared(sql))
+            forgetPrepared();
+        q = std::make_shared<QSqlQuery>(handle());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            throw failure(q->lastError());
+        ++m_statementsPrepared;
+        if (keep) {
+            if (m_prepared.size() >= kMostKeptStatements)
+                forgetPrepared();
+            if (m_prepared.isEmpty() && !m_inTransaction)
+                schemaChanged(); // the version the kept statements are prepared for
+            m_prepared.insert(sql, q);
+        }
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, bindable(values.at(i), m_dialect.kind()));
+    if (!q->exec()) {
+        // Prepared anew next time: the failure may be the kept statement's own (a table changed).
+        const QSqlError error = q->lastError();
+        q->finish();
+        m_prepared.remove(sql);
+        throw failure(error);
+    }
     return q;
 }
 
@@ -339,13 +423,16 @@ ResultSet Database::query(const QString &sql, const QVariantList &values, int ma
 {
     // The server sends only the rows asked for: an ODBC driver otherwise reads the whole result.
     const QString statement = maxRows > 0 ? m_dialect.firstRows(sql, maxRows) : sql;
-    QSqlQuery q;
+    std::shared_ptr<QSqlQuery> q;
+    bool kept = false;
     try {
-        q = run(statement, values);
+        q = run(statement, values, &kept);
     } catch (const DbError &lost) {
         // A desk left idle while the server restarted finds its connection gone at the first
-        // command. A read outside a transaction changes nothing, so it runs again on a new connection.
-        if (!m_lost || m_inTransaction)
+        // command; a kept statement may have been prepared before another desk changed its table.
+        // A read outside a transaction changes nothing, so it runs again, on a new connection or
+        // prepared anew.
+        if (!(m_lost || kept) || m_inTransaction)
             throw;
         try {
             q = run(statement, values);
@@ -353,6 +440,17 @@ ResultSet Database::query(const QString &sql, const QVariantList &values, int ma
             throw lost;
         }
     }
+    ResultSet rows = readRows(*q, maxRows);
+    const QSqlError error = q->lastError();
+    // A read left open would hold the embedded file's snapshot and a server's cursor.
+    q->finish();
+    if (error.isValid())
+        throw failure(error);
+    return rows;
+}
+
+ResultSet Database::readRows(QSqlQuery &q, int maxRows) const
+{
     const QSqlRecord record = q.record();
     QStringList columns;
     // The embedded database hands dates back as the ISO text they are kept in; every other
@@ -371,14 +469,40 @@ ResultSet Database::query(const QString &sql, const QVariantList &values, int ma
             row << asRead(q.value(i), dateTypes.at(i));
         rows << row;
     }
-    if (q.lastError().isValid())
-        throw failure(q.lastError());
     return ResultSet(columns, rows);
+}
+
+int Database::queryInBatches(const QString &sql, const QVariantList &values, int batchRows,
+                             const std::function<void(const ResultSet &)> &eachBatch)
+{
+    const std::shared_ptr<QSqlQuery> q = run(sql, values);
+    int read = 0;
+    try {
+        for (;;) {
+            const ResultSet batch = readRows(*q, batchRows);
+            if (q->lastError().isValid())
+                throw failure(q->lastError());
+            if (batch.recordCount() == 0)
+                break;
+            read += batch.recordCount();
+            eachBatch(batch);
+            if (batch.recordCount() < batchRows)
+                break;
+        }
+    } catch (...) {
+        q->finish();
+        throw;
+    }
+    q->finish();
+    return read;
 }
 
 int Database::execute(const QString &sql, const QVariantList &values)
 {
-    return run(sql, values).numRowsAffected();
+    const std::shared_ptr<QSqlQuery> q = run(sql, values);
+    const int touched = q->numRowsAffected();
+    q->finish();
+    return touched;
 }
 
 void Database::emptyTable(const QString &table)

@@ -4,9 +4,11 @@
 #include "Dialect.h"
 #include "ResultSet.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 // A value as an ODBC connection text holds it: unchanged when nothing in it is ODBC syntax, otherwise
@@ -62,6 +64,11 @@ public:
     // those rows, so it must be a select that can take a limit at its end. Throws DbError.
     ResultSet query(const QString &sql, const QVariantList &values = {}, int maxRows = 0);
 
+    // Runs a query and hands its rows over a batch at a time, each a ResultSet of at most batchRows
+    // rows, so that a long result is never held whole; gives the number of rows read. Throws DbError.
+    int queryInBatches(const QString &sql, const QVariantList &values, int batchRows,
+                       const std::function<void(const ResultSet &)> &eachBatch);
+
     // Runs a statement that returns no rows; gives the number of rows it touched. Throws DbError.
     int execute(const QString &sql, const QVariantList &values = {});
 
@@ -72,6 +79,10 @@ public:
     void commit();
     void rollback();
 
+    // How many statements this connection has had the server prepare: a statement the desk runs
+    // again is kept prepared and only bound and run, one round trip to a server instead of four.
+    int statementsPrepared() const { return m_statementsPrepared; }
+
 private:
     Database(const QString &name, Dialect dialect);
     static Dialect detectDialect(QSqlDatabase &db);
@@ -80,13 +91,24 @@ private:
     DbError failure(const QSqlError &error);
     void reconnectIfLost();
 
-    // Prepares, binds and runs a statement. Throws DbError.
-    QSqlQuery run(const QString &sql, const QVariantList &values);
+    // Prepares (or takes the kept statement), binds and runs a statement; tells whether the
+    // statement was a kept one. The caller finishes the query once its rows are read. Throws DbError.
+    std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &values, bool *kept = nullptr);
+    void forgetPrepared();
+    // The next rows of a query that has run, at most maxRows of them when above 0.
+    ResultSet readRows(QSqlQuery &q, int maxRows) const;
+    bool schemaChanged();
 
     QString m_name;
     Dialect m_dialect;
     bool m_lost = false;
     bool m_inTransaction = false;
+    // Statements of the program kept prepared on this connection, by their text; a new connection
+    // starts without them.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    int m_statementsPrepared = 0;
+    std::unique_ptr<QSqlQuery> m_schemaProbe;
+    int m_schemaVersion = -1;
 };
 
 // Rolls the transaction back unless commit() was reached, so a failing step leaves nothing

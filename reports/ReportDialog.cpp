@@ -108,36 +108,38 @@ bool ReportDialog::eventFilter(QObject *watched, QEvent *event)
 
 void ReportDialog::generate()
 {
-    ResultSet rows;
+    WorkbookWriter book;
+    VisitorReport::Builder report(book, appState().CompName);
     try {
-        rows = ReportQueries(*appState().Conn).visitsOfPeriod(dtpfrom->date(), dtpto->date());
+        ReportQueries(*appState().Conn)
+            .visitsOfPeriod(dtpfrom->date(), dtpto->date(), [&report](const ResultSet &rows) { report.add(rows); });
     } catch (const DbError &e) {
         op().showError(this, e);
         return;
     }
-    if (rows.recordCount() == 0) {
+    if (report.visits() == 0) {
         op().message(this, kNoData, Operator::Icon::None, Operator::Buttons::Ok);
         return;
     }
     const QString path = programPath(kWorkbookName);
-    if (writeWorkbook(rows, path))
+    if (writeWorkbook(book, report, path))
         op().openDocument(path);
 }
 
-bool ReportDialog::writeWorkbook(const ResultSet &rows, const QString &path)
+bool ReportDialog::writeWorkbook(WorkbookWriter &book, VisitorReport::Builder &report, const QString &path)
 {
-    QProgressDialog progress(QStringLiteral("Writing the visitor report..."), QString(), 0, rows.recordCount(), this);
+    const int visits = report.visits();
+    QProgressDialog progress(QStringLiteral("Writing the visitor report..."), QString(), 0, visits, this);
     progress.setObjectName(QStringLiteral("prgReport"));
     progress.setWindowTitle(kTitle);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    WorkbookWriter book;
-    VisitorReport::build(book, rows, appState().CompName, [&progress](int written) { progress.setValue(written); });
+    report.finish([&progress](int written) { progress.setValue(written); });
     progress.setLabelText(QStringLiteral("Saving %1...").arg(QDir::toNativeSeparators(path)));
     removeOtherSpellings(QFileInfo(path).absolutePath());
     QString why;
     const bool saved = book.save(path, &why);
-    progress.setValue(rows.recordCount());
+    progress.setValue(visits);
     if (!saved)
         op().inform(this, kNotSaved.arg(QDir::toNativeSeparators(path), why), Operator::Icon::Information);
     return saved;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VisitorReport.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -23,7 +25,7 @@ protected:
 
 private:
     void generate();
-    bool writeWorkbook(const class ResultSet &rows, const QString &path);
+    bool writeWorkbook(class WorkbookWriter &book, VisitorReport::Builder &report, const QString &path);
 
     QDateEdit *dtpfrom;
     QDateEdit *dtpto;

@@ -4,6 +4,14 @@
 
 ResultSet ReportQueries::visitsOfPeriod(const QDate &from, const QDate &to)
 {
+    ResultSet all;
+    visitsOfPeriod(from, to, [&all](const ResultSet &batch) { all.append(batch); });
+    return all;
+}
+
+int ReportQueries::visitsOfPeriod(const QDate &from, const QDate &to,
+                                  const std::function<void(const ResultSet &)> &eachBatch)
+{
     // visitortemp is the report's workspace only while it reads it back: the transaction is rolled
     // back, so a pass that another desk is printing meanwhile neither enters this report nor loses
     // its row to it.
@@ -16,5 +24,5 @@ ResultSet ReportQueries::visitsOfPeriod(const QDate &from, const QDate &to)
                                 "b.departmentcode=a.dept and ddate between ? and ? and  1=1")
                      .arg(m_db.dialect().emptyCounter()),
                  {from, to});
-    return m_db.query(QStringLiteral("Select * from visitorTemp"));
+    return m_db.queryInBatches(QStringLiteral("Select * from visitorTemp"), {}, 2000, eachBatch);
 }

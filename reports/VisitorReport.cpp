@@ -4,10 +4,13 @@
 
 #include "WorkbookWriter.h"
 
+#include <algorithm>
+
 namespace VisitorReport {
 
 namespace {
-constexpr int kColumns = 16;
+constexpr int kColumns = Builder::Columns;
+static_assert(std::is_same_v<WorkbookWriter::Kept, quint32>);
 constexpr int kFirstVisitRow = 3; // row 4 of the sheet
 const int kWidths[kColumns] = {12, 22, 22, 11, 14, 22, 20, 12, 8, 8, 20, 14, 24, 30, 14, 30};
 
@@ -111,37 +114,55 @@ int visitsPerSheet()
     return WorkbookWriter::MaxRows - kFirstVisitRow;
 }
 
-void build(WorkbookWriter &book, ResultSet rows, const QString &organisation, const std::function<void(int)> &progress)
+void Builder::add(const ResultSet &batch)
 {
-    // Oldest first by visit date and the day's counter: V0112262 before V01122610.
-    QVector<qint64> keys;
-    keys.reserve(rows.recordCount());
+    ResultSet rows = batch;
+    m_visits.reserve(m_visits.size() + rows.recordCount());
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        // Oldest first by visit date and the day's counter: V0112262 before V01122610.
         const QString vid = rows.text(QStringLiteral("VID"));
         const std::optional<VisitId> id = VisitId::parse(vid);
         QDate day = rows.date(QStringLiteral("ddate"));
         if (!day.isValid() && id)
             day = id->day();
-        keys << (day.isValid() ? qint64(day.toJulianDay()) * (VisitId::MaximumCounter + 1) : 0)
-                    + (id ? id->counter() : 0);
+        Visit visit;
+        visit.order = (day.isValid() ? qint64(day.toJulianDay()) * (VisitId::MaximumCounter + 1) : 0)
+                      + (id ? id->counter() : 0);
+        const QVariantList values = cells(rows);
+        for (int c = 0; c < kColumns; ++c)
+            visit.cells[c] = m_book.keep(values.at(c));
+        m_visits.append(visit);
     }
-    rows.sortByKeys(keys);
+}
+
+void Builder::finish(const std::function<void(int)> &progress)
+{
+    std::stable_sort(m_visits.begin(), m_visits.end(),
+                     [](const Visit &a, const Visit &b) { return a.order < b.order; });
     int sheet = -1;
     int sheets = 0;
     int row = 0;
     int written = 0;
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+    for (const Visit &visit : std::as_const(m_visits)) {
         if (sheet < 0 || row == WorkbookWriter::MaxRows) {
-            sheet = startSheet(book, ++sheets, organisation);
+            sheet = startSheet(m_book, ++sheets, m_organisation);
             row = kFirstVisitRow;
         }
-        const QVariantList values = cells(rows);
         for (int c = 0; c < kColumns; ++c)
-            book.setCell(sheet, row, c, values.at(c));
+            m_book.setKeptCell(sheet, row, c, visit.cells[c]);
         ++row;
         if (progress && ++written % 500 == 0)
             progress(written);
     }
+    m_visits = {};
+}
+
+void build(WorkbookWriter &book, const ResultSet &rows, const QString &organisation,
+           const std::function<void(int)> &progress)
+{
+    Builder builder(book, organisation);
+    builder.add(rows);
+    builder.finish(progress);
 }
 
 } // namespace VisitorReport

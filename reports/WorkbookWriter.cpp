@@ -442,6 +442,34 @@ int WorkbookWriter::addSheet(const QString &name)
 
 void WorkbookWriter::setCell(int sheet, int row, int column, const QVariant &value, const Style &style)
 {
+    setKeptCell(sheet, row, column, keep(value), style);
+}
+
+// A kept number has the top bit set; the rest is its place among the numbers.
+constexpr WorkbookWriter::Kept kNumber = 0x80000000u;
+
+WorkbookWriter::Kept WorkbookWriter::keep(const QVariant &value)
+{
+    QString text;
+    double number = 0;
+    switch (classify(value, &text, &number)) {
+    case Kind::Empty: return EmptyValue;
+    case Kind::Number:
+        m_numbers.append(number);
+        return kNumber | Kept(m_numbers.size() - 1);
+    case Kind::Text: break;
+    }
+    // Every text once in the shared string table.
+    auto it = m_stringIndex.constFind(text);
+    if (it == m_stringIndex.cend()) {
+        it = m_stringIndex.insert(text, quint32(m_strings.size()));
+        m_strings.append(text);
+    }
+    return *it;
+}
+
+void WorkbookWriter::setKeptCell(int sheet, int row, int column, Kept value, const Style &style)
+{
     if (sheet < 0 || sheet >= m_sheets.size()) {
         rememberError(QStringLiteral("The workbook has no sheet %1.").arg(sheet));
         return;
@@ -458,22 +486,10 @@ void WorkbookWriter::setCell(int sheet, int row, int column, const QVariant &val
                           .arg(MaxColumns));
         return;
     }
-    Cell cell{quint16(row), quint8(column), 0, quint16(styleIndex(style)), 0, 0};
-    QString text;
-    switch (classify(value, &text, &cell.number)) {
-    case Kind::Empty: break;
-    case Kind::Number: cell.kind = 2; break;
-    case Kind::Text: {
-        // Every text once in the shared string table.
-        auto it = m_stringIndex.constFind(text);
-        if (it == m_stringIndex.cend()) {
-            it = m_stringIndex.insert(text, quint32(m_strings.size()));
-            m_strings.append(text);
-        }
-        cell.kind = 1;
-        cell.string = *it;
-        break;
-    }
+    Cell cell{quint16(row), quint8(column), 0, quint16(styleIndex(style)), 0};
+    if (value != EmptyValue) {
+        cell.kind = value & kNumber ? 2 : 1;
+        cell.value = value & ~kNumber;
     }
     m_sheets[sheet].cells.append(cell);
 }
@@ -653,11 +669,11 @@ QByteArray WorkbookWriter::workbookStream() const
             qToLittleEndian(quint16(c->column), r + 6);
             qToLittleEndian(quint16(FirstCellXf + c->style), r + 8);
             if (text) {
-                qToLittleEndian(c->string, r + 10);
+                qToLittleEndian(c->value, r + 10);
                 w.data.append(r, 14);
             } else {
                 quint64 bits;
-                std::memcpy(&bits, &c->number, sizeof bits);
+                std::memcpy(&bits, &m_numbers.at(c->value), sizeof bits);
                 qToLittleEndian(bits, r + 10);
                 w.data.append(r, 18);
             }

@@ -33,6 +33,14 @@ public:
     // date), a number (int or double) as a number; a null or empty value leaves the cell empty.
     void setCell(int sheet, int row, int column, const QVariant &value, const Style &style = {});
 
+    // A value kept for a cell that is placed later: four bytes however long its text, which goes
+    // into the shared string table at once. A report that must order its rows before placing them
+    // keeps them so, instead of the rows it read.
+    using Kept = quint32;
+    static constexpr Kept EmptyValue = 0xffffffffu;
+    Kept keep(const QVariant &value);
+    void setKeptCell(int sheet, int row, int column, Kept value, const Style &style = {});
+
     // Width of a column in characters of the default font.
     void setColumnWidth(int sheet, int column, int characters);
 
@@ -49,8 +57,7 @@ private:
         quint8 column;
         quint8 kind; // 0 empty, 1 text, 2 number
         quint16 style;
-        quint32 string;
-        double number;
+        quint32 value; // into m_strings, or into m_numbers
     };
     struct Sheet
     {
@@ -67,6 +74,7 @@ private:
     QList<Sheet> m_sheets;
     QList<Style> m_styles{Style{}};
     QList<QString> m_strings;
+    QList<double> m_numbers;
     QHash<QString, quint32> m_stringIndex;
     QString m_error;
 };

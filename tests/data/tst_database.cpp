@@ -324,6 +324,76 @@ private Q_SLOTS:
         QCOMPARE(SiteSettings::value(desk.db(), name, QStringLiteral("none")), QString(""));
     }
 
+    // A statement run again is bound and run on what was prepared the first time, each time with
+    // its own values; and a table another desk changes meanwhile is read as it is now.
+    void keptStatementsRunWithTheirOwnValues_data() { TestDesk::addBackendRows(); }
+    void keptStatementsRunWithTheirOwnValues()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend);
+        Database &db = desk.db();
+        const QString insert = QStringLiteral("insert into tblCompany (CompanyCode, CompanyName) values (?, ?)");
+        const QString byCode = QStringLiteral("select CompanyName from tblCompany where CompanyCode = ?");
+        const QString wholeRow = QStringLiteral("select * from tblCompany where CompanyCode = ?");
+        QCOMPARE(db.query(wholeRow, {QStringLiteral("003")}).columnCount(), 2);
+        const int before = db.statementsPrepared();
+        db.execute(insert, {QStringLiteral("001"), QStringLiteral("Asha Traders")});
+        db.execute(insert, {QStringLiteral("002"), QVariant()});
+        db.execute(insert, {QStringLiteral("003"), QStringLiteral("Orbit Labs")});
+        QCOMPARE(db.query(byCode, {QStringLiteral("003")}).text(QStringLiteral("CompanyName")),
+                 QStringLiteral("Orbit Labs"));
+        QVERIFY(db.query(byCode, {QStringLiteral("002")}).isNull(QStringLiteral("CompanyName")));
+        QCOMPARE(db.query(byCode, {QStringLiteral("001")}).text(QStringLiteral("CompanyName")),
+                 QStringLiteral("Asha Traders"));
+        QVERIFY(db.query(byCode, {QStringLiteral("009")}).eof());
+        QCOMPARE(db.query(wholeRow, {QStringLiteral("001")}).columnCount(), 2);
+        // The whole row's columns follow the table: kept only where a change of it is noticed.
+        QCOMPARE(db.statementsPrepared() - before, db.dialect().kind() == Dialect::SQLite ? 2 : 3);
+
+        // A failing run (a duplicate key in a transaction) leaves the next run of it sound.
+        {
+            Transaction tx(db);
+            QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("insert into tblUser (User_R, Pass) values (?, ?)"),
+                                                         {QStringLiteral("Clerk"), QStringLiteral("a")});
+                                     db.execute(QStringLiteral("insert into tblUser (User_R, Pass) values (?, ?)"),
+                                                {QStringLiteral("Clerk"), QStringLiteral("b")}));
+        }
+        db.execute(QStringLiteral("insert into tblUser (User_R, Pass) values (?, ?)"),
+                   {QStringLiteral("Clerk"), QStringLiteral("c")});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblUser where Pass = ?"), {QStringLiteral("c")}), 1);
+
+        const AppState &s = appState();
+        const std::unique_ptr<Database> otherDesk =
+            Database::open(ConnectionTarget{s.DsnName, s.UserId, s.DbPassword, s.DataBaseName});
+        otherDesk->execute(QStringLiteral("alter table tblCompany add Region %1")
+                               .arg(db.dialect().kind() == Dialect::SQLite ? QStringLiteral("text")
+                                                                            : QStringLiteral("varchar(20)")));
+        otherDesk->execute(QStringLiteral("update tblCompany set Region = ? where CompanyCode = ?"),
+                           {QStringLiteral("North"), QStringLiteral("003")});
+        QCOMPARE(db.query(byCode, {QStringLiteral("003")}).text(0), QStringLiteral("Orbit Labs"));
+        const ResultSet now = db.query(wholeRow, {QStringLiteral("003")});
+        QCOMPARE(now.columnCount(), 3);
+        QCOMPARE(now.text(QStringLiteral("Region")), QStringLiteral("North"));
+    }
+
+    // A read leaves nothing open behind it: the embedded file's log can be folded in at once.
+    void keptReadHoldsNoSnapshot()
+    {
+        TestDesk desk(QStringLiteral("sqlite"));
+        const QString insert = QStringLiteral("insert into tblCompany (CompanyCode, CompanyName) values (?, ?)");
+        desk.db().execute(insert, {QStringLiteral("001"), QStringLiteral("Asha Traders")});
+        desk.db().execute(insert, {QStringLiteral("002"), QStringLiteral("Orbit Labs")});
+        // A list's first rows: the statement stops before its end.
+        QCOMPARE(desk.db().query(QStringLiteral("select CompanyName from tblCompany where CompanyCode > ?"),
+                                 {QStringLiteral("")}, 1).recordCount(), 1);
+        const AppState &s = appState();
+        const std::unique_ptr<Database> otherDesk =
+            Database::open(ConnectionTarget{s.DsnName, s.UserId, s.DbPassword, s.DataBaseName});
+        otherDesk->execute(insert, {QStringLiteral("003"), QStringLiteral("Sun Foods")});
+        const ResultSet checkpoint = otherDesk->query(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        QCOMPARE(checkpoint.value(0).toInt(), 0); // not kept busy by a reader
+    }
+
     void resultSetNavigation()
     {
         ResultSet rs({QStringLiteral("Code"), QStringLiteral("Name")},
