@@ -52,12 +52,13 @@ MailSettingsDialog::MailSettingsDialog(QWidget *parent) : QDialog(parent)
 
     txtMailServer = makeBox(this, "txtMailServer", kSettingLength);
     txtMailServer->setPlaceholderText(QStringLiteral("mail.example.com"));
-    spnMailPort = new QSpinBox(this);
-    spnMailPort->setObjectName(QStringLiteral("spnMailPort"));
-    spnMailPort->setRange(1, 65535);
+    // Created in the order of the form: Tab follows it.
     cboMailSecurity = new QComboBox(this);
     cboMailSecurity->setObjectName(QStringLiteral("cboMailSecurity"));
     cboMailSecurity->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("TLS")});
+    spnMailPort = new QSpinBox(this);
+    spnMailPort->setObjectName(QStringLiteral("spnMailPort"));
+    spnMailPort->setRange(1, 65535);
     txtMailUser = makeBox(this, "txtMailUser", kSettingLength);
     txtMailPassword = makeStarBox(this, "txtMailPassword", kSettingLength);
     chkMailForgetPassword = makeCheck(this, "chkMailForgetPassword", QStringLiteral("Remove the stored password"));

@@ -239,6 +239,29 @@ private Q_SLOTS:
         QVERIFY(!QImage::fromData(bytes, "JPG").isNull());
     }
 
+    // Names in any script, and a subject too long for one header line, arrive as typed.
+    void textsArriveAsTyped()
+    {
+        REQUIRE_SMTP();
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QString host = uniqueAddress(QStringLiteral("rahul"));
+        setAddress(desk.db(), QStringLiteral("Rahul Verma"), host);
+        useMailServer(desk.db(), smtpPort());
+        Arrival arrival = arrivalOf(QStringLiteral("V1312261"), QStringLiteral("Zoë Ñúñez-O'Brien 李小龍 🙂"));
+        arrival.companyName = QStringLiteral("Société Générale de Construction et d'Ingénierie Électrique du Nord");
+        arrival.purpose = QStringLiteral("=?UTF-8?B?not-a-header?= \\ \"quoted\" <b>");
+        queue(desk.db(), arrival);
+        QCOMPARE(HostMail::sendDue(desk.db(), QStringLiteral("desk one")).sent, 1);
+        const QJsonArray mails = mailsTo(host);
+        QCOMPARE(mails.size(), 1);
+        const QJsonObject mail = mails.first().toObject();
+        QCOMPARE(mail.value("subject").toString(), HostMail::subjectOf(arrival));
+        QCOMPARE(mail.value("body").toString(), HostMail::bodyOf(arrival));
+        QVERIFY(mail.value("body").toString().contains(arrival.purpose));
+        // No photo stored for this visit: the mail goes without one.
+        QVERIFY(mail.value("attachments").toArray().isEmpty());
+    }
+
     // What decides whether a visit queues a mail: a usable address of the one employee met, and a
     // mail server set up.
     void onlyAHostWithAnAddressIsMailed_data()
