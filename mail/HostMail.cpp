@@ -37,6 +37,12 @@ QString addressOf(Database &db, const QString &employee, const QString &departme
     // tell the wrong person.
     return found.size() == 1 ? address : QString();
 }
+void markSent(Database &db, const QString &vid)
+{
+    db.execute(QStringLiteral("update tblMailOutbox set SentAt = ?, ClaimedBy = null, ClaimedAt = null, LastError = "
+                              "null where vid = ? and SentAt is null"),
+               {QDateTime::currentDateTime(), vid});
+}
 } // namespace
 
 namespace HostMail {
@@ -95,9 +101,14 @@ int waiting(Database &db)
     return rows.eof() ? 0 : rows.value(0).toInt();
 }
 
-PassOutcome sendDue(Database &db, const QString &claimant, const std::atomic_bool *cancel, const QDateTime &now)
+PassOutcome sendDue(Database &db, const QString &claimant, const std::atomic_bool *cancel, const QDateTime &now,
+                    QStringList *unrecorded)
 {
     PassOutcome outcome;
+    while (unrecorded && !unrecorded->isEmpty()) {
+        markSent(db, unrecorded->first());
+        unrecorded->removeFirst();
+    }
     const MailSettings settings = MailSettings::load(db);
     if (!settings.configured())
         return outcome;
@@ -140,9 +151,13 @@ PassOutcome sendDue(Database &db, const QString &claimant, const std::atomic_boo
         // for a server that never answered.
         const QDateTime after = now.addMSecs(passClock.elapsed());
         if (result.sent) {
-            db.execute(QStringLiteral("update tblMailOutbox set SentAt = ?, ClaimedBy = null, ClaimedAt = null, "
-                                      "LastError = null where vid = ?"),
-                       {QDateTime::currentDateTime(), vid});
+            try {
+                markSent(db, vid);
+            } catch (const DbError &) {
+                if (unrecorded)
+                    unrecorded->append(vid);
+                throw;
+            }
             ++outcome.sent;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 
 class Database;
@@ -57,7 +58,10 @@ struct PassOutcome
 // uses): a mail is sent by the one desk whose claim took, and marked sent at once. A mail the server
 // does not take keeps its place, with one attempt more, the server's words and its next try later.
 // Does nothing while no mail server is set. Blocks while it sends. Throws DbError.
+// unrecorded, when given, keeps the mails sent whose sending could not be recorded (the database
+// went away just then); the next pass records them before anything else, while this desk's claim
+// still keeps every other desk from sending them again.
 PassOutcome sendDue(Database &db, const QString &claimant, const std::atomic_bool *cancel = nullptr,
-                    const QDateTime &now = QDateTime::currentDateTime());
+                    const QDateTime &now = QDateTime::currentDateTime(), QStringList *unrecorded = nullptr);
 
 } // namespace HostMail

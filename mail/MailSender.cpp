@@ -7,7 +7,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 
 // Lives on the sender's thread: its connection, its timer and every send are that thread's own.
 class MailWorker : public QObject
@@ -41,7 +43,7 @@ public:
         try {
             if (!m_db)
                 m_db = Database::open(m_target);
-            HostMail::sendDue(*m_db, m_claimant, m_stopping);
+            HostMail::sendDue(*m_db, m_claimant, m_stopping, QDateTime::currentDateTime(), &m_unrecorded);
             emit waitingChanged(HostMail::waiting(*m_db));
         } catch (const DbError &) {
             // Opened again at the next pass; the desk itself says what is wrong with the database.
@@ -66,11 +68,29 @@ private:
     const std::atomic_bool *m_stopping;
     QString m_claimant;
     std::unique_ptr<Database> m_db;
+    QStringList m_unrecorded;
     QTimer *m_timer = nullptr;
 };
 
+namespace {
+// The sender of this run, stopped when the program ends with exit(): its thread must not outlive the
+// connection registry and libcurl.
+std::atomic<MailSender *> runningSender{nullptr};
+
+void stopAtExit()
+{
+    if (MailSender *sender = runningSender.exchange(nullptr))
+        sender->stop(QDeadlineTimer(10000));
+}
+} // namespace
+
 MailSender::MailSender(const ConnectionTarget &target, QObject *parent) : QObject(parent)
 {
+    // Registered after Qt's own statics exist, so it runs before they are destroyed.
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(stopAtExit); });
+    runningSender = this;
+
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("mail sender"));
     m_worker = new MailWorker(target, &m_stopping);
@@ -82,11 +102,22 @@ MailSender::MailSender(const ConnectionTarget &target, QObject *parent) : QObjec
 
 MailSender::~MailSender()
 {
-    m_stopping = true;
-    QMetaObject::invokeMethod(m_worker, &MailWorker::finish, Qt::QueuedConnection);
+    MailSender *self = this;
+    runningSender.compare_exchange_strong(self, nullptr);
+    stop();
     m_thread->wait();
     delete m_worker;
     delete m_thread;
+}
+
+void MailSender::stop(QDeadlineTimer deadline)
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_stopping = true;
+    QMetaObject::invokeMethod(m_worker, &MailWorker::finish, Qt::QueuedConnection);
+    m_thread->wait(deadline);
 }
 
 void MailSender::wake()

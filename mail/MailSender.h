@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <atomic>
 
@@ -19,8 +20,11 @@ public:
     static constexpr int PassSeconds = 15;
 
     explicit MailSender(const ConnectionTarget &target, QObject *parent = nullptr);
-    // Breaks off a transfer in progress and waits for the thread to end.
+    // Stops sending: breaks off a transfer in progress and waits for the thread to end.
     ~MailSender() override;
+    // The same, waiting no longer than the deadline; done once, also when the program ends with
+    // exit() while the sender lives, before the libraries' own statics go.
+    void stop(QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
     // Looks at the outbox now.
     void wake();
@@ -31,6 +35,7 @@ Q_SIGNALS:
 
 private:
     std::atomic_bool m_stopping{false};
+    bool m_stopped = false;
     QThread *m_thread = nullptr;
     MailWorker *m_worker = nullptr;
 };

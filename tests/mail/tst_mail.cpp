@@ -421,6 +421,38 @@ private Q_SLOTS:
         QCOMPARE(mailsTo(host).size(), sent ? 1 : 0);
     }
 
+    // The database goes away between the send and its record: the desk records it as soon as it
+    // can, and no desk sends the mail again meanwhile.
+    void sendingRecordedOnceTheDatabaseIsBack()
+    {
+        REQUIRE_SMTP();
+        TestDesk desk(QStringLiteral("sqlite"), true);
+        const QString host = uniqueAddress(QStringLiteral("rahul"));
+        setAddress(desk.db(), QStringLiteral("Rahul Verma"), host);
+        useMailServer(desk.db(), smtpPort());
+        queue(desk.db(), arrivalOf(QStringLiteral("V1312261"), QStringLiteral("Priya Nair")));
+        desk.db().execute(QStringLiteral("create trigger refuse_sent before update of SentAt on tblMailOutbox when "
+                                         "new.SentAt is not null begin select raise(abort, 'database away'); end"));
+        QStringList unrecorded;
+        QVERIFY_THROWS_EXCEPTION(DbError, HostMail::sendDue(desk.db(), QStringLiteral("desk one"), nullptr,
+                                                            QDateTime::currentDateTime(), &unrecorded));
+        QCOMPARE(unrecorded, QStringList{QStringLiteral("V1312261")});
+        QCOMPARE(mailsTo(host).size(), 1);
+        QVERIFY(outboxRow(desk, QStringLiteral("V1312261")).claimed);
+        // Another desk finds it claimed.
+        QCOMPARE(HostMail::sendDue(desk.db(), QStringLiteral("desk two")).sent, 0);
+
+        desk.db().execute(QStringLiteral("drop trigger refuse_sent"));
+        QCOMPARE(HostMail::sendDue(desk.db(), QStringLiteral("desk one"), nullptr, QDateTime::currentDateTime(),
+                                   &unrecorded)
+                     .sent,
+                 0);
+        QVERIFY(unrecorded.isEmpty());
+        QVERIFY(outboxRow(desk, QStringLiteral("V1312261")).sent);
+        QCOMPARE(HostMail::waiting(desk.db()), 0);
+        QCOMPARE(mailsTo(host).size(), 1);
+    }
+
     // Two desk processes sending from one outbox at the same moment: every mail goes out once.
     void twoDesksNeverSendOneMailTwice_data() { TestDesk::addBackendRows(); }
     void twoDesksNeverSendOneMailTwice()
