@@ -73,7 +73,8 @@ bool usableMailAddress(const QString &address)
     if (at <= 0 || at != address.lastIndexOf(QLatin1Char('@')) || at == address.size() - 1)
         return false;
     for (const QChar c : address) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || QStringLiteral("<>()[],;:\\\"").contains(c))
+        // Plain ASCII only: the mail's headers and the SMTP commands carry no other.
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || QStringLiteral("<>()[],;:\\\"").contains(c))
             return false;
     }
     return true;

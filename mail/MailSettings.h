@@ -32,7 +32,7 @@ struct MailSettings
     void store(Database &db) const;
 };
 
-// Whether a text can be an envelope address: one '@' between a local part and a domain, and nothing
-// that could end a header line or an SMTP command early (blanks, control characters, brackets,
-// commas). Anything else is treated as no address.
+// Whether a text can be an envelope address: plain ASCII, one '@' between a local part and a domain,
+// and nothing that could end a header line or an SMTP command early (blanks, control characters,
+// brackets, commas). Anything else is treated as no address.
 bool usableMailAddress(const QString &address);

@@ -70,14 +70,14 @@ MailSettingsDialog::MailSettingsDialog(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(8);
-    addLabelledRow(form, "lblMailServer", QStringLiteral("Mail &server"), txtMailServer);
+    addLabelledRow(form, "lblMailServer", QStringLiteral("Mail se&rver"), txtMailServer);
     addLabelledRow(form, "lblMailSecurity", QStringLiteral("Se&curity"), cboMailSecurity);
     addLabelledRow(form, "lblMailPort", QStringLiteral("&Port"), spnMailPort);
     addLabelledRow(form, "lblMailUser", QStringLiteral("&User name"), txtMailUser);
     addLabelledRow(form, "lblMailPassword", QStringLiteral("Pass&word"), txtMailPassword);
     form->addRow(QString(), chkMailForgetPassword);
     addLabelledRow(form, "lblMailSender", QStringLiteral("Se&nder address"), txtMailSender);
-    addLabelledRow(form, "lblMailTestTo", QStringLiteral("Test mail &to"), txtMailTestTo);
+    addLabelledRow(form, "lblMailTestTo", QStringLiteral("Test mail t&o"), txtMailTestTo);
 
     cmdMailTest = makeButton(this, "cmdMailTest", QStringLiteral("Send a &test mail"));
     CmdSave = makeButton(this, "CmdSave", QStringLiteral("&Save"));

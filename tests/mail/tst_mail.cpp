@@ -277,6 +277,8 @@ private Q_SLOTS:
             TestDesk::newBackendRow(b, "blanks only") << "   " << "" << true << false;
             TestDesk::newBackendRow(b, "not an address") << "rahul at example.com" << "" << true << false;
             TestDesk::newBackendRow(b, "header in the address") << "a@b.c\r\nBcc: x@y.z" << "" << true << false;
+            TestDesk::newBackendRow(b, "two addresses") << "a@b.c, x@y.z" << "" << true << false;
+            TestDesk::newBackendRow(b, "beyond ASCII") << "rahul@exämple.com" << "" << true << false;
             TestDesk::newBackendRow(b, "no mail server") << "rahul@example.com" << "" << false << false;
             TestDesk::newBackendRow(b, "namesake, same address") << "rahul@example.com" << "Rahul@Example.com"
                                                                  << true << true;
