@@ -61,7 +61,7 @@ MailSettingsDialog::MailSettingsDialog(QWidget *parent) : QDialog(parent)
     spnMailPort->setRange(1, 65535);
     txtMailUser = makeBox(this, "txtMailUser", kSettingLength);
     txtMailPassword = makeStarBox(this, "txtMailPassword", kSettingLength);
-    chkMailForgetPassword = makeCheck(this, "chkMailForgetPassword", QStringLiteral("Remove the stored password"));
+    chkMailForgetPassword = makeCheck(this, "chkMailForgetPassword", QStringLiteral("Remo&ve the stored password"));
     txtMailSender = makeBox(this, "txtMailSender", kSettingLength);
     txtMailSender->setPlaceholderText(QStringLiteral("visitors@example.com"));
     txtMailTestTo = makeBox(this, "txtMailTestTo", kSettingLength);
