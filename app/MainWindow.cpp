@@ -10,6 +10,8 @@
 #include "DeskQueries.h"
 #include "EmployeeMaster.h"
 #include "InsideNowDialog.h"
+#include "MailSender.h"
+#include "MailSettingsDialog.h"
 #include "ProgramFolder.h"
 #include "ReportDialog.h"
 #include "UserMaster.h"
@@ -28,6 +30,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +42,8 @@ const QString kNoEmployee = QStringLiteral("Employee Is Not Mentioned In Employe
 const QString kNoDepartment = QStringLiteral("Department Is Not Mentioned In Department Master");
 const QString kNoVisitor = QStringLiteral("There Is No Visitor To Make Defaulter ");
 const QString kNoUserRight = QStringLiteral("You do not have the right to manage users.");
+const QString kNoMailRight = QStringLiteral("You do not have the right to change the mail settings.");
+const QString kMailsWaiting = QStringLiteral("Mails waiting: %1");
 const QString kAskExit = QStringLiteral("Are You Sure You Want To Exit");
 const QString kInsideNow = QStringLiteral("Inside Now");
 const QString kNoFigure = QStringLiteral("\u2013");
@@ -132,6 +137,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(tmrCounts, &QTimer::timeout, this, &MainWindow::refreshCounts);
     connect(&VisitEvents::instance(), &VisitEvents::visitsChanged, this, &MainWindow::refreshCounts);
 
+    lblMailsWaiting = new QLabel(this);
+    lblMailsWaiting->setObjectName(QStringLiteral("lblMailsWaiting"));
+    lblMailsWaiting->hide();
+    statusBar()->addPermanentWidget(lblMailsWaiting);
+
     auto *centre = new QWidget(this);
     auto *layout = new QHBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -140,6 +150,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     layout->addWidget(backdrop, 1);
     setCentralWidget(centre);
 }
+
+MainWindow::~MainWindow() = default;
 
 QToolButton *MainWindow::addEntry(const char *iconName, const char *labelName, const QString &text, DeskIcon icon,
                                   void (MainWindow::*command)(), QLabel **labelOut)
@@ -246,6 +258,7 @@ void MainWindow::buildMenu()
         {"mnuEmployee", "&Employee Master", &MainWindow::openEmployeeMaster},
         {"mnuDefaulter", "&Defaulter Master", &MainWindow::openDefaulterMaster},
         {"mnuUser", "&User Master", &MainWindow::openUserMaster},
+        {"mnuMailSettings", "&Mail Server", &MainWindow::openMailSettings},
     };
     for (const auto &entry : entries) {
         QAction *action = masters->addAction(QString::fromLatin1(entry.text));
@@ -273,7 +286,24 @@ bool MainWindow::load()
     applyCompanyAndLoginType();
     refreshCounts();
     tmrCounts->start();
+    startMailSender();
     return true;
+}
+
+void MainWindow::startMailSender()
+{
+    const AppState &s = appState();
+    m_mailSender = std::make_unique<MailSender>(ConnectionTarget::fromConnectionString(sharedConnectionString(),
+                                                                                       s.DataBaseName));
+    connect(m_mailSender.get(), &MailSender::waitingChanged, this, &MainWindow::showMailsWaiting);
+    // A visit just stored may have a mail to send: now, not at the next look.
+    connect(&VisitEvents::instance(), &VisitEvents::visitsChanged, m_mailSender.get(), &MailSender::wake);
+}
+
+void MainWindow::showMailsWaiting(int count)
+{
+    lblMailsWaiting->setText(kMailsWaiting.arg(count));
+    lblMailsWaiting->setVisible(count > 0);
 }
 
 void MainWindow::showEntry(QToolButton *icon, QLabel *label, bool visible)
@@ -478,17 +508,32 @@ void MainWindow::openDefaulterMaster()
     openModeless(m_defaulterMaster);
 }
 
-void MainWindow::openUserMaster()
+bool MainWindow::userRightGranted(const QString &refusal)
 {
     const std::optional<ResultSet> user = loggedInUser();
     if (!user)
-        return;
-    // Without this check any operator could grant himself every right.
+        return false;
     if (user->eof() || user->text(QStringLiteral("IsUser")) != QLatin1String("Y")) {
-        op().inform(this, kNoUserRight, Operator::Icon::Information);
-        return;
+        op().inform(this, refusal, Operator::Icon::Information);
+        return false;
     }
+    return true;
+}
+
+void MainWindow::openUserMaster()
+{
+    // Without this check any operator could grant himself every right.
+    if (!userRightGranted(kNoUserRight))
+        return;
     openModal<UserMaster>();
+}
+
+void MainWindow::openMailSettings()
+{
+    // The mail password is the site's: only those who manage users see the settings.
+    if (!userRightGranted(kNoMailRight))
+        return;
+    openModal<MailSettingsDialog>();
 }
 
 void MainWindow::exitProgram()

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class DefaulterMaster;
@@ -14,6 +15,7 @@ class DepartmentMaster;
 class DeskQueries;
 class EmployeeMaster;
 class InsideNowDialog;
+class MailSender;
 class QAction;
 class QLabel;
 class QTimer;
@@ -28,6 +30,7 @@ class MainWindow : public QMainWindow
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Width of the icon bar in twips (15 to a pixel).
     static constexpr int kBarTwips = 3045;
@@ -51,12 +54,16 @@ public:
     void openEmployeeMaster();    // EmployeeMaster, not modal, when departments exist
     void openDefaulterMaster();   // DefaulterMaster, not modal, when visits exist
     void openUserMaster();        // UserMaster, for a user whose IsUser right is "Y"
+    void openMailSettings();      // MailSettingsDialog, modal, for a user whose IsUser right is "Y"
     void showAbout();             // the version and the program folder
     void exitProgram();
 
     // Reads today's visits, inside now and overstaying again for the backdrop. A failure shows in
     // place of the figures: the timer tries again, and a message every half minute would bury the desk.
     void refreshCounts();
+
+    // The mails to hosts not sent yet, in the status bar while there are any.
+    void showMailsWaiting(int count);
 
 private:
     void buildBar();
@@ -72,6 +79,9 @@ private:
     // Whether the check finds a row; otherwise tells the operator (the failure, or whenEmpty).
     bool requireRows(bool (DeskQueries::*anyRow)(), const QString &whenEmpty);
     void showEntry(QToolButton *icon, QLabel *label, bool visible);
+    // Whether the logged-in user holds the User right; otherwise tells the operator refusal.
+    bool userRightGranted(const QString &refusal);
+    void startMailSender();
 
     template<class Window>
     void openModal()
@@ -123,4 +133,6 @@ private:
     QToolButton *picUser = nullptr;
     QToolButton *picExitButton = nullptr;
     QToolButton *PicEmployee = nullptr;
+    QLabel *lblMailsWaiting = nullptr;
+    std::unique_ptr<MailSender> m_mailSender;
 };

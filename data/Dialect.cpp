@@ -128,6 +128,20 @@ const Table kTables[] = {
       {"Subject", Type::Text, 100}}},
     // A site's settings, kept in the database so that every desk uses the same (SiteSettings).
     {"tblSetting", {{"SettingName", Type::Text, 50, "primary key"}, {"SettingValue", Type::Text, 1000}}},
+    // Mails to the hosts of arriving visitors, one per visit, queued with the visit and sent in the
+    // background (HostMail); a desk claims a row before sending it, so no two desks send it twice.
+    {"tblMailOutbox",
+     {{"vid", Type::Text, 12, "primary key"},
+      {"Recipient", Type::Text, 50},
+      {"Subject", Type::Text, 200},
+      {"Body", Type::Text, 2000},
+      {"CreatedAt", Type::DateTime},
+      {"Attempts", Type::Int},
+      {"NextTry", Type::DateTime},
+      {"ClaimedBy", Type::Text, 100},
+      {"ClaimedAt", Type::DateTime},
+      {"SentAt", Type::DateTime},
+      {"LastError", Type::Text, 1000}}},
 };
 
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
@@ -148,6 +162,8 @@ const char *const kIndexes[][4] = {
     {"ix_watchkey_vid", "tblWatchKey", "vid"},
     // Who is inside: the few visits without an out time among a million, by day and in time.
     {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},
+    // The mails still to send, read by every desk's sender every few seconds.
+    {"ix_mail_waiting", "tblMailOutbox", "NextTry", "SentAt is null"},
 };
 
 // PostgreSQL's prefix searches on the visits compare lower-case texts (Dialect::startsWith); the
@@ -401,6 +417,9 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral(
                 "Create table tblAudit (AuditTime datetime, UserName nvarchar(100), Desk nvarchar(100), Action nvarchar(40), Subject nvarchar(100))"),
             QStringLiteral("Create table tblSetting (SettingName nvarchar(50) primary key, SettingValue nvarchar(1000))"),
+            QStringLiteral("Create table tblMailOutbox (vid nvarchar(12) primary key, Recipient nvarchar(50), Subject "
+                           "nvarchar(200), Body nvarchar(2000), CreatedAt DateTime, Attempts int, NextTry DateTime, "
+                           "ClaimedBy nvarchar(100), ClaimedAt DateTime, SentAt DateTime, LastError nvarchar(1000))"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -433,6 +452,11 @@ QStringList Dialect::upgradeStatements() const
                 "create table tblAudit (AuditTime timestamp, UserName citext, Desk citext, Action citext, Subject citext)"),
             QStringLiteral("create table tblSetting (SettingName citext check (char_length(SettingName) <= 50) primary "
                            "key, SettingValue citext check (char_length(SettingValue) <= 1000))"),
+            QStringLiteral("create table tblMailOutbox (vid citext check (char_length(vid) <= 12) primary key, Recipient "
+                           "citext check (char_length(Recipient) <= 50), Subject citext check (char_length(Subject) <= "
+                           "200), Body citext check (char_length(Body) <= 2000), CreatedAt timestamp, Attempts integer, "
+                           "NextTry timestamp, ClaimedBy citext check (char_length(ClaimedBy) <= 100), ClaimedAt "
+                           "timestamp, SentAt timestamp, LastError citext check (char_length(LastError) <= 1000))"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -473,6 +497,12 @@ QStringList Dialect::upgradeStatements() const
                 "create table tblAudit (AuditTime datetime, UserName text collate nocase, Desk text collate nocase, Action text collate nocase, Subject text collate nocase)"),
             QStringLiteral("create table tblSetting (SettingName text collate nocase check (length(SettingName) <= 50) "
                            "primary key, SettingValue text collate nocase check (length(SettingValue) <= 1000))"),
+            QStringLiteral("create table tblMailOutbox (vid text collate nocase check (length(vid) <= 12) primary key, "
+                           "Recipient text collate nocase check (length(Recipient) <= 50), Subject text collate nocase "
+                           "check (length(Subject) <= 200), Body text collate nocase check (length(Body) <= 2000), "
+                           "CreatedAt datetime, Attempts integer, NextTry datetime, ClaimedBy text collate nocase check "
+                           "(length(ClaimedBy) <= 100), ClaimedAt datetime, SentAt datetime, LastError text collate "
+                           "nocase check (length(LastError) <= 1000))"),
         };
     }
     return {};

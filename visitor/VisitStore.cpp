@@ -1,6 +1,8 @@
 #include "VisitStore.h"
 
 #include "Database.h"
+#include "HostMail.h"
+#include "ProgramFolder.h"
 #include "VisitId.h"
 #include "VisitPhotos.h"
 #include "WatchKeys.h"
@@ -22,6 +24,21 @@ void writeWhileHeld(Database &db, const QImage &photo, const QString &vid)
     VisitPhotos::store(db, vid, photo);
     if (!VisitPhotos::write(photo, vid))
         throw PhotoNotWritten{};
+}
+
+// The host hears of the arrival through the outbox, queued in the visit's own transaction: a mail
+// exists exactly when its visit does.
+void queueHostMail(Database &db, const VisitRow &visit, const PassRow &pass)
+{
+    HostMail::queueArrival(db, {.vid = visit.vid,
+                                .visitorName = visit.name,
+                                .companyName = visit.companyName,
+                                .employeeName = visit.employeeName,
+                                .departmentCode = visit.departmentCode,
+                                .departmentName = pass.department,
+                                .purpose = visit.purpose,
+                                .inTime = visit.inTime.isValid() ? visit.inTime : QDateTime::currentDateTime(),
+                                .desk = deskName()});
 }
 
 // A pass is valid from the in time for the hours of its visitor type, or to the end of the visit's
@@ -78,8 +95,11 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
         }
         for (int attempt = 1;; ++attempt) {
             try {
-                visits.storeNewVisit(visit, pass,
-                                     [&photo, &visit, &visits] { writeWhileHeld(visits.database(), photo, visit.vid); });
+                visits.storeNewVisit(visit, pass, [&photo, &visit, &pass, &visits] {
+                    // Before the photo file: a failure here must leave no file behind.
+                    queueHostMail(visits.database(), visit, pass);
+                    writeWhileHeld(visits.database(), photo, visit.vid);
+                });
                 break;
             } catch (const PhotoNotWritten &) {
                 return {StoreOutcome::PhotoNotWritten, VisitPhotos::localPath(visit.vid)};

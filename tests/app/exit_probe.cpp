@@ -1,12 +1,15 @@
 // Ends the program the way the exit command does, holding what a running desk holds: the
-// single-copy lock and an open shared connection. Run by tst_shell.
+// single-copy lock, an open shared connection and the mail sender's thread with its own. Run by
+// tst_shell.
 #include "AppState.h"
+#include "MailSender.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
 #include "SingleInstance.h"
 #include "WidgetOperator.h"
 
 #include <QApplication>
+#include <QEventLoop>
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +22,10 @@ int main(int argc, char *argv[])
     const auto lock = claimSingleInstance();
     if (!lock)
         return 3;
+    MailSender sender(ConnectionTarget::fromConnectionString(sharedConnectionString(), appState().DataBaseName));
+    QEventLoop firstLook;
+    QObject::connect(&sender, &MailSender::waitingChanged, &firstLook, &QEventLoop::quit);
+    firstLook.exec();
     WidgetOperator().endProgram(0);
     return 4;
 }

@@ -254,6 +254,8 @@ private Q_SLOTS:
                                 << "frmReport" << true;
         QTest::newRow("user menu") << "mnuUser"
                                    << "frmUser" << true;
+        QTest::newRow("mail server menu") << "mnuMailSettings"
+                                          << "frmMailSettings" << true;
     }
     void commandsOpenTheirWindows()
     {

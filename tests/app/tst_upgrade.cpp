@@ -72,6 +72,8 @@ class TestUpgrade : public QObject
         db.query(QStringLiteral("select CompanyCode, CompanyName from tblCompany"));
         db.query(QStringLiteral("select VisitorType from tblVisitorType"));
         db.query(QStringLiteral("select Company, Department, VisitorType, IsUser from tblUser"));
+        db.query(QStringLiteral("select vid, Recipient, Subject, Body, CreatedAt, Attempts, NextTry, ClaimedBy, "
+                                "ClaimedAt, SentAt, LastError from tblMailOutbox"));
     }
 
 private Q_SLOTS:
@@ -117,7 +119,8 @@ private Q_SLOTS:
             desk.isPostgres() ? QStringLiteral("select indexname from pg_indexes where indexname = ?")
                               : QStringLiteral("select name from sqlite_master where type = 'index' and name = ?");
         QStringList expected{QStringLiteral("ix_visit_visitor"), QStringLiteral("ix_visit_phoneno"),
-                             QStringLiteral("ix_dept_name"), QStringLiteral("ix_visit_inside")};
+                             QStringLiteral("ix_dept_name"), QStringLiteral("ix_visit_inside"),
+                             QStringLiteral("ix_mail_waiting")};
         if (desk.isPostgres())
             expected << QStringLiteral("ix_visit_vname_prefix") << QStringLiteral("ix_visit_phoneno_prefix");
         for (const QString &name : expected)
