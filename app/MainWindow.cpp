@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "AuditTrailDialog.h"
 #include "ChangePasswordDialog.h"
 #include "CommandLine.h"
 #include "CompanyMaster.h"
@@ -12,6 +13,7 @@
 #include "InsideNowDialog.h"
 #include "ProgramFolder.h"
 #include "ReportDialog.h"
+#include "RetentionDialog.h"
 #include "UserMaster.h"
 #include "VisitEvents.h"
 #include "VisitorEntryDialog.h"
@@ -39,6 +41,7 @@ const QString kNoEmployee = QStringLiteral("Employee Is Not Mentioned In Employe
 const QString kNoDepartment = QStringLiteral("Department Is Not Mentioned In Department Master");
 const QString kNoVisitor = QStringLiteral("There Is No Visitor To Make Defaulter ");
 const QString kNoUserRight = QStringLiteral("You do not have the right to manage users.");
+const QString kNoPrivacyRight = QStringLiteral("Only a user with the User right can do this.");
 const QString kAskExit = QStringLiteral("Are You Sure You Want To Exit");
 const QString kInsideNow = QStringLiteral("Inside Now");
 const QString kNoFigure = QStringLiteral("\u2013");
@@ -246,6 +249,8 @@ void MainWindow::buildMenu()
         {"mnuEmployee", "&Employee Master", &MainWindow::openEmployeeMaster},
         {"mnuDefaulter", "&Defaulter Master", &MainWindow::openDefaulterMaster},
         {"mnuUser", "&User Master", &MainWindow::openUserMaster},
+        {"mnuRetention", "Personal Details &Retention", &MainWindow::openRetention},
+        {"mnuAudit", "&Audit Trail", &MainWindow::openAuditTrail},
     };
     for (const auto &entry : entries) {
         QAction *action = masters->addAction(QString::fromLatin1(entry.text));
@@ -489,6 +494,36 @@ void MainWindow::openUserMaster()
         return;
     }
     openModal<UserMaster>();
+}
+
+bool MainWindow::requireUserRight()
+{
+    try {
+        if (loginUserHasUserRight())
+            return true;
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return false;
+    }
+    op().inform(this, kNoPrivacyRight, Operator::Icon::Information);
+    return false;
+}
+
+void MainWindow::openRetention()
+{
+    if (requireUserRight())
+        openModal<RetentionDialog>();
+}
+
+void MainWindow::openAuditTrail()
+{
+    if (requireUserRight())
+        openModal<AuditTrailDialog>();
+}
+
+void MainWindow::runRetentionCheck()
+{
+    RetentionDialog::runDailyCheck(this, QDate::currentDate());
 }
 
 void MainWindow::exitProgram()

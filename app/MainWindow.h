@@ -51,6 +51,11 @@ public:
     void openEmployeeMaster();    // EmployeeMaster, not modal, when departments exist
     void openDefaulterMaster();   // DefaulterMaster, not modal, when visits exist
     void openUserMaster();        // UserMaster, for a user whose IsUser right is "Y"
+    void openRetention();         // RetentionDialog, modal, for a user with the User right
+    void openAuditTrail();        // AuditTrailDialog, modal, for a user with the User right
+    // Once the window shows: the daily clearing of old visitors' details, when the site keeps them
+    // for a limited time.
+    void runRetentionCheck();
     void showAbout();             // the version and the program folder
     void exitProgram();
 
@@ -70,6 +75,8 @@ private:
     void applyRights();
     void applyCompanyAndLoginType();
     // Whether the check finds a row; otherwise tells the operator (the failure, or whenEmpty).
+    // Whether the logged-in user holds the User right; otherwise tells the operator.
+    bool requireUserRight();
     bool requireRows(bool (DeskQueries::*anyRow)(), const QString &whenEmpty);
     void showEntry(QToolButton *icon, QLabel *label, bool visible);
 
