@@ -2,9 +2,12 @@
 
 #include "AuditTrail.h"
 #include "Database.h"
+#include "ProgramFolder.h"
 #include "SiteSettings.h"
+#include "VisitId.h"
 #include "VisitPhotos.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace Retention {
@@ -131,6 +134,27 @@ int run(Database &db, const QDate &firstKept, const QString &user, const std::fu
     }
 }
 
+int removeClearedPhotoFiles(Database &db, const QDate &firstKept)
+{
+    const QDir folder(programPath(QStringLiteral("Photo")));
+    int removed = 0;
+    for (const QString &file : folder.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        const QString vid = file.chopped(4);
+        const std::optional<VisitId> id = VisitId::parse(vid);
+        if (!id || id->day() >= firstKept)
+            continue;
+        const bool cleared =
+            !db.query(QStringLiteral("select a.vid from tblvisitormaster a where a.vid = ? and a.vname = '' and "
+                                     "a.vaddress = '' and a.phoneno = '' and a.IDNO = '' and ")
+                          + kNotListed,
+                      {vid}, 1)
+                 .eof();
+        if (cleared && QFile::remove(VisitPhotos::localPath(vid)))
+            ++removed;
+    }
+    return removed;
+}
+
 bool claimDailyRun(Database &db, const QDate &today)
 {
     const QString day = today.toString(Qt::ISODate);
@@ -146,7 +170,7 @@ bool claimDailyRun(Database &db, const QDate &today)
         }
         return true;
     }
-    if (rows.isNull(0))
+    if (ResultSet::isNullValue(rows.value(0)))
         return db.execute(QStringLiteral("update tblSetting set SettingValue = ? where SettingName = ? and "
                                          "SettingValue is null"),
                           {day, LastRunSetting})

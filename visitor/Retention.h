@@ -48,6 +48,10 @@ Scope scope(Database &db, const QDate &firstKept);
 int run(Database &db, const QDate &firstKept, const QString &user, const std::function<bool(int cleared)> &goOn,
         int batchVisits = BatchVisits);
 
+// Removes this desk's photo files (Photo/<visit ID>.jpg) of visits before the first kept day that a run
+// on another desk cleared; files of visits kept whole stay. Gives the files removed. Throws DbError.
+int removeClearedPhotoFiles(Database &db, const QDate &firstKept);
+
 // Claims today's run for this desk: true for the one desk of the site that moves the last-run day to
 // today, false when a desk did so already today. Throws DbError.
 bool claimDailyRun(Database &db, const QDate &today);

@@ -160,9 +160,13 @@ void RetentionDialog::runDailyCheck(QWidget *parent, const QDate &today)
     QDate firstKept;
     try {
         const int days = Retention::keepDays(db);
-        if (days == 0 || !Retention::claimDailyRun(db, today))
+        if (days == 0)
             return;
         firstKept = Retention::firstKeptDay(days, today);
+        // Every desk removes its own files of visits that the desk running the day cleared.
+        Retention::removeClearedPhotoFiles(db, firstKept);
+        if (!Retention::claimDailyRun(db, today))
+            return;
         expected = Retention::scope(db, firstKept).visits;
     } catch (const DbError &e) {
         op().showError(parent, e);
