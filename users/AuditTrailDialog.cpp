@@ -59,6 +59,7 @@ AuditTrailDialog::AuditTrailDialog(QWidget *parent) : QDialog(parent)
     grdAudit->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAudit->setTabKeyNavigation(false);
     grdAudit->verticalHeader()->hide();
+    grdAudit->horizontalHeader()->setStretchLastSection(true);
     grdAudit->setMinimumSize(760, 360);
 
     cmdSaveCsv = makeButton(this, "cmdSaveCsv", QStringLiteral("Save as &CSV"));
