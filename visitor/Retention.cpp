@@ -67,6 +67,32 @@ QString visitCount(int visits)
     return visits == 1 ? QStringLiteral("1 visit") : QStringLiteral("%1 visits").arg(visits);
 }
 
+// The batches of a run; cleared counts the visits of the batches committed.
+int runBatches(Database &db, const QDate &firstKept, const QString &user, const std::function<bool(int)> &goOn,
+               int batchVisits, int &cleared)
+{
+    for (;;) {
+        // The batch is chosen inside its transaction: a visit listed meanwhile is not in it.
+        Transaction tx(db);
+        QStringList vids = texts(db.query(
+            QStringLiteral("select a.vid from tblvisitormaster a where ") + kDue + QStringLiteral(" order by a.ddate, a.vid"),
+            {firstKept}, batchVisits + 1));
+        const bool more = vids.size() > batchVisits;
+        if (more)
+            vids.removeLast();
+        clearVisits(db, vids);
+        const int done = cleared + int(vids.size());
+        const bool last = !more || (goOn && !goOn(done));
+        if (last)
+            AuditTrail::record(db, user, AuditTrail::RetentionRun, visitCount(done));
+        tx.commit();
+        cleared = done;
+        removePhotoFiles(vids);
+        if (last)
+            return cleared;
+    }
+}
+
 } // namespace
 
 int keepDays(Database &db)
@@ -113,24 +139,18 @@ int run(Database &db, const QDate &firstKept, const QString &user, const std::fu
 {
     batchVisits = qMax(1, batchVisits);
     int cleared = 0;
-    for (;;) {
-        // The batch is chosen inside its transaction: a visit listed meanwhile is not in it.
-        Transaction tx(db);
-        QStringList vids = texts(db.query(
-            QStringLiteral("select a.vid from tblvisitormaster a where ") + kDue + QStringLiteral(" order by a.ddate, a.vid"),
-            {firstKept}, batchVisits + 1));
-        const bool more = vids.size() > batchVisits;
-        if (more)
-            vids.removeLast();
-        clearVisits(db, vids);
-        cleared += vids.size();
-        const bool last = !more || (goOn && !goOn(cleared));
-        if (last)
-            AuditTrail::record(db, user, AuditTrail::RetentionRun, visitCount(cleared));
-        tx.commit();
-        removePhotoFiles(vids);
-        if (last)
-            return cleared;
+    try {
+        return runBatches(db, firstKept, user, goOn, batchVisits, cleared);
+    } catch (const DbError &) {
+        // The batches committed before the failure stay cleared: the trail says how many.
+        if (cleared > 0) {
+            try {
+                AuditTrail::record(db, user, AuditTrail::RetentionRun, visitCount(cleared));
+            } catch (const DbError &) {
+                // The failure that stopped the run is the one to report.
+            }
+        }
+        throw;
     }
 }
 

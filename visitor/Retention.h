@@ -44,7 +44,7 @@ Scope scope(Database &db, const QDate &firstKept);
 // Clears the visits due, a batch a transaction; after each batch goOn hears how many visits are
 // cleared so far and answers whether to go on. The last batch's transaction holds the one audit row
 // of the run ("retention run", with the count). Gives the number of visits cleared. Throws DbError:
-// the batches committed before it stay cleared.
+// the batches committed before it stay cleared, and a row of their count is still added when it can be.
 int run(Database &db, const QDate &firstKept, const QString &user, const std::function<bool(int cleared)> &goOn,
         int batchVisits = BatchVisits);
 

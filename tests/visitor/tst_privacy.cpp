@@ -282,6 +282,47 @@ private slots:
         QCOMPARE(auditRows(desk, AuditTrail::RetentionRun).size(), 2);
     }
 
+    // A batch the server refuses half-way leaves its visits whole, photos included; the batches before
+    // it stay cleared.
+    void refusedBatchLeavesItsVisitsWhole_data() { TestDesk::addBackendRows(); }
+    void refusedBatchLeavesItsVisitsWhole()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend, true);
+        const QDate day(2025, 3, 1);
+        QStringList vids;
+        for (int i = 1; i <= 4; ++i) {
+            vids << idOf(day.addDays(i), 1);
+            addFullVisit(desk.db(), vids.last(), day.addDays(i), true);
+        }
+        // The server refuses to change the fourth visit, the second of the second batch.
+        if (desk.isPostgres()) {
+            desk.db().execute(QStringLiteral("create function refuse_change() returns trigger as $$ begin raise "
+                                             "exception 'refused by the server'; end $$ language plpgsql"));
+            desk.db().execute(QStringLiteral("create trigger refuse before update on tblvisitormaster for each row "
+                                             "when (old.vid = '%1') execute function refuse_change()")
+                                  .arg(vids.at(3)));
+        } else {
+            desk.db().execute(QStringLiteral("create trigger refuse before update on tblvisitormaster when old.vid = "
+                                             "'%1' begin select raise(abort, 'refused by the server'); end")
+                                  .arg(vids.at(3)));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, Retention::run(desk.db(), QDate(2025, 4, 1), QStringLiteral("Admin"),
+                                                         [](int) { return true; }, 2));
+        QVERIFY(isCleared(desk, vids.at(0)));
+        QVERIFY(isCleared(desk, vids.at(1)));
+        for (const QString &vid : {vids.at(2), vids.at(3)}) {
+            QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster where vid = ? and vname = 'Asha Rao' "
+                                               "and IDNO = 'ABCDE1234F'"),
+                                {vid}),
+                     1);
+            QCOMPARE(desk.count(QStringLiteral("select * from tblVisitPhoto where vid = ?"), {vid}), 1);
+            QVERIFY(QFile::exists(VisitPhotos::localPath(vid)));
+        }
+        // The visits cleared before the failure are in the trail all the same.
+        QCOMPARE(auditRows(desk, AuditTrail::RetentionRun), QStringList{"Admin | 2 visits"});
+    }
+
     void reportStillCountsClearedVisits_data() { TestDesk::addBackendRows(); }
     void reportStillCountsClearedVisits()
     {
