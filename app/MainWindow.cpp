@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "AuditTrailDialog.h"
 #include "ChangePasswordDialog.h"
 #include "CommandLine.h"
 #include "CompanyMaster.h"
@@ -14,6 +15,7 @@
 #include "MailSettingsDialog.h"
 #include "ProgramFolder.h"
 #include "ReportDialog.h"
+#include "RetentionDialog.h"
 #include "UserMaster.h"
 #include "VisitEvents.h"
 #include "VisitorEntryDialog.h"
@@ -44,6 +46,7 @@ const QString kNoVisitor = QStringLiteral("There Is No Visitor To Make Defaulter
 const QString kNoUserRight = QStringLiteral("You do not have the right to manage users.");
 const QString kNoMailRight = QStringLiteral("You do not have the right to change the mail settings.");
 const QString kMailsWaiting = QStringLiteral("Mails waiting: %1");
+const QString kNoPrivacyRight = QStringLiteral("Only a user with the User right can do this.");
 const QString kAskExit = QStringLiteral("Are You Sure You Want To Exit");
 const QString kInsideNow = QStringLiteral("Inside Now");
 const QString kNoFigure = QStringLiteral("\u2013");
@@ -259,6 +262,8 @@ void MainWindow::buildMenu()
         {"mnuDefaulter", "&Defaulter Master", &MainWindow::openDefaulterMaster},
         {"mnuUser", "&User Master", &MainWindow::openUserMaster},
         {"mnuMailSettings", "&Mail Server", &MainWindow::openMailSettings},
+        {"mnuRetention", "Personal Details &Retention", &MainWindow::openRetention},
+        {"mnuAudit", "&Audit Trail", &MainWindow::openAuditTrail},
     };
     for (const auto &entry : entries) {
         QAction *action = masters->addAction(QString::fromLatin1(entry.text));
@@ -534,6 +539,23 @@ void MainWindow::openMailSettings()
     if (!userRightGranted(kNoMailRight))
         return;
     openModal<MailSettingsDialog>();
+}
+
+void MainWindow::openRetention()
+{
+    if (userRightGranted(kNoPrivacyRight))
+        openModal<RetentionDialog>();
+}
+
+void MainWindow::openAuditTrail()
+{
+    if (userRightGranted(kNoPrivacyRight))
+        openModal<AuditTrailDialog>();
+}
+
+void MainWindow::runRetentionCheck()
+{
+    RetentionDialog::runDailyCheck(this, QDate::currentDate());
 }
 
 void MainWindow::exitProgram()

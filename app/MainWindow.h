@@ -55,6 +55,11 @@ public:
     void openDefaulterMaster();   // DefaulterMaster, not modal, when visits exist
     void openUserMaster();        // UserMaster, for a user whose IsUser right is "Y"
     void openMailSettings();      // MailSettingsDialog, modal, for a user whose IsUser right is "Y"
+    void openRetention();         // RetentionDialog, modal, for a user with the User right
+    void openAuditTrail();        // AuditTrailDialog, modal, for a user with the User right
+    // Once the window shows: the daily clearing of old visitors' details, when the site keeps them
+    // for a limited time.
+    void runRetentionCheck();
     void showAbout();             // the version and the program folder
     void exitProgram();
 

@@ -65,5 +65,7 @@ RunningDesk Main()
     desk.mainWindow->showMaximized();
     // Without a window manager nothing else gives the new window the keyboard.
     desk.mainWindow->activateWindow();
+    // From the event loop, once the window shows behind its progress.
+    QTimer::singleShot(0, desk.mainWindow.get(), &MainWindow::runRetentionCheck);
     return desk;
 }

@@ -1,5 +1,7 @@
 #include "CompanyQueries.h"
 
+#include "AppState.h"
+#include "AuditTrail.h"
 #include "Database.h"
 
 ResultSet CompanyQueries::list(bool byCode, const QString &prefix)
@@ -21,10 +23,16 @@ bool CompanyQueries::exists(const QString &code)
 
 void CompanyQueries::insert(const QString &code, const QString &name)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("Insert into tblCompany(CompanyCode,CompanyName) values(?,?) "), {code, name});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::CompanyAdded, code);
+    tx.commit();
 }
 
 void CompanyQueries::rename(const QString &code, const QString &name)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("update tblCompany set  CompanyName =?  where CompanyCode=?"), {name, code});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::CompanyChanged, code);
+    tx.commit();
 }

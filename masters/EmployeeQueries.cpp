@@ -1,5 +1,7 @@
 #include "EmployeeQueries.h"
 
+#include "AppState.h"
+#include "AuditTrail.h"
 #include "Database.h"
 
 ResultSet EmployeeQueries::list(bool byName, const QString &prefix)
@@ -30,23 +32,32 @@ bool EmployeeQueries::hasVisits(const QString &paycode)
 
 void EmployeeQueries::insert(const Employee &e)
 {
+    Transaction tx(m_db);
     m_db.execute(
         QStringLiteral("Insert into tblemployee (Active,Paycode,EmpName,CompanyCode,Departmentcode,Designation,"
                        "Floor,Telephone,Extno,E_mail) values(?,?,?,' ',?,?,?,?,?,?)"),
         {e.active, e.paycode, e.name, e.departmentCode, e.designation, e.floor, e.telephone, e.extension, e.email});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::EmployeeAdded, e.paycode);
+    tx.commit();
 }
 
 void EmployeeQueries::update(const Employee &e)
 {
+    Transaction tx(m_db);
     m_db.execute(
         QStringLiteral("update tblemployee set Active =?,empname=?,Departmentcode=?,Designation=?,Floor=?,"
                        "Telephone = ?,extno=?,E_mail=? where paycode=?"),
         {e.active, e.name, e.departmentCode, e.designation, e.floor, e.telephone, e.extension, e.email, e.paycode});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::EmployeeChanged, e.paycode);
+    tx.commit();
 }
 
 void EmployeeQueries::remove(const QString &paycode)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("delete from tblemployee where paycode=?"), {paycode});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::EmployeeRemoved, paycode);
+    tx.commit();
 }
 
 ResultSet EmployeeQueries::departmentsStartingWith(const QString &prefix)

@@ -13,11 +13,11 @@ struct Employee
     QString paycode;
     QString name;
     QString departmentCode;
-    QString designation;
-    QString floor;
-    QString telephone;
-    QString extension;
-    QString email;
+    QString designation = {};
+    QString floor = {};
+    QString telephone = {};
+    QString extension = {};
+    QString email = {};
 };
 
 // The employee master's statements, the department look-ups among them. Throw DbError with the

@@ -1,5 +1,7 @@
 #include "VisitorTypeQueries.h"
 
+#include "AppState.h"
+#include "AuditTrail.h"
 #include "Database.h"
 
 QStringList VisitorTypeQueries::all()
@@ -22,11 +24,17 @@ QHash<QString, int> VisitorTypeQueries::validHours()
 
 void VisitorTypeQueries::add(const QString &type, int hours)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("insert into tblVisitorType (VisitorType, ValidHours) values(?, ?)"),
                  {type, hours > 0 ? QVariant(hours) : QVariant(QMetaType(QMetaType::Int))});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::VisitorTypeAdded, type);
+    tx.commit();
 }
 
 void VisitorTypeQueries::remove(const QString &type)
 {
+    Transaction tx(m_db);
     m_db.execute(QStringLiteral("Delete from tblVisitorType where VisitorType = ?"), {type});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::VisitorTypeRemoved, type);
+    tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "ReportDialog.h"
 
 #include "AppState.h"
+#include "AuditTrail.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
 #include "ReportQueries.h"
@@ -122,8 +123,18 @@ void ReportDialog::generate()
         return;
     }
     const QString path = programPath(kWorkbookName);
-    if (writeWorkbook(book, report, path))
-        op().openDocument(path);
+    if (!writeWorkbook(book, report, path))
+        return;
+    // The file holds visitors' details whether or not the trail takes its row: the operator sees it
+    // all the same, and hears when the row could not be written.
+    try {
+        AuditTrail::record(*appState().Conn, appState().LoginUser, AuditTrail::ReportWritten,
+                           dtpfrom->date().toString(Qt::ISODate) + QStringLiteral(" to ")
+                               + dtpto->date().toString(Qt::ISODate));
+    } catch (const DbError &e) {
+        op().showError(this, e);
+    }
+    op().openDocument(path);
 }
 
 bool ReportDialog::writeWorkbook(WorkbookWriter &book, VisitorReport::Builder &report, const QString &path)

@@ -30,3 +30,13 @@ bool OpenConnection()
         return false;
     }
 }
+
+bool loginUserHasUserRight()
+{
+    AppState &s = appState();
+    if (!s.Conn || s.LoginUser.isEmpty())
+        return false;
+    const ResultSet user =
+        s.Conn->query(QStringLiteral("select IsUser from tblUser where User_R = ?"), {s.LoginUser}, 1);
+    return !user.eof() && user.text(0) == QLatin1String("Y");
+}

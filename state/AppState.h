@@ -33,3 +33,7 @@ QString sharedConnectionString();
 // operator is shown the driver's text and the program ends; the result is then false and
 // the caller must stop at once.
 [[nodiscard]] bool OpenConnection();
+
+// Whether the logged-in user holds the User right (IsUser "Y"): managing users and the privacy
+// controls. Throws DbError.
+bool loginUserHasUserRight();

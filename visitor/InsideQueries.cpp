@@ -1,5 +1,7 @@
 #include "InsideQueries.h"
 
+#include "AppState.h"
+#include "AuditTrail.h"
 #include "Database.h"
 #include "DefaulterQueries.h"
 
@@ -97,6 +99,7 @@ InsideQueries::CheckOutResult InsideQueries::checkOut(const QString &vid, const 
                      {outTime, vid})
         == 0)
         return {CheckOut::AlreadyOut, inTime};
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::VisitCheckedOut, vid);
     tx.commit();
     return {CheckOut::Stored, inTime};
 }

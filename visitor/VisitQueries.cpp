@@ -1,5 +1,7 @@
 #include "VisitQueries.h"
 
+#include "AppState.h"
+#include "AuditTrail.h"
 #include "Database.h"
 #include "DefaulterQueries.h"
 
@@ -149,6 +151,7 @@ void VisitQueries::storeNewVisit(const VisitRow &v, const PassRow &pass, const s
                   v.material,  v.visitorType, v.accessCard, v.expiry,         v.employeeName, v.idType,  v.idNo});
     m_db.execute(QStringLiteral("delete from  visitortemp"));
     replacePassRow(pass);
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::VisitStored, v.vid);
     // The key of the visit now holds the ID against every other desk until the commit.
     if (whileHeld)
         whileHeld();
@@ -177,6 +180,7 @@ void VisitQueries::updateVisit(const VisitRow &v, const std::optional<PassRow> &
         m_db.emptyTable(QStringLiteral("visitortemp"));
         replacePassRow(*pass);
     }
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::VisitEdited, v.vid);
     if (whileHeld)
         whileHeld();
     tx.commit();
@@ -188,6 +192,7 @@ VisitQueries::OutTime VisitQueries::recordOutTime(const QString &vid, const QDat
     if (DefaulterQueries(m_db).isListed(vid))
         return OutTime::OnWatchList;
     m_db.execute(QStringLiteral("update tblvisitormaster set outtime =  ?   where vid=?"), {outTime, vid});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::VisitCheckedOut, vid);
     tx.commit();
     return OutTime::Stored;
 }
@@ -199,6 +204,7 @@ void VisitQueries::writePass(const PassRow &pass, const QByteArray &photo)
     replacePassRow(pass);
     m_db.execute(QStringLiteral("delete from visitorimg"));
     m_db.execute(QStringLiteral("insert into visitorimg (Vid, Image) values (?, ?)"), {pass.vid, photo});
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::PassPrinted, pass.vid);
     tx.commit();
 }
 

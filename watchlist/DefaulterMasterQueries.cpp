@@ -1,5 +1,7 @@
 #include "DefaulterMasterQueries.h"
 
+#include "AppState.h"
+#include "AuditTrail.h"
 #include "Database.h"
 #include "WatchKeys.h"
 
@@ -58,6 +60,7 @@ void DefaulterMasterQueries::insert(const QString &vid, const QString &flag, con
     m_db.execute(QStringLiteral("Insert into tbldefaultermaster (vid,defaulter,Remarks)values(?,?,?)"),
                  {vid, flag, remarks});
     WatchKeys::refresh(m_db, vid);
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::WatchListAdded, vid);
     tx.commit();
 }
 
@@ -67,6 +70,7 @@ void DefaulterMasterQueries::update(const QString &vid, const QString &flag, con
     m_db.execute(QStringLiteral("update tblDefaulterMaster set defaulter = ?,remarks=? where vid=?"),
                  {flag, remarks, vid});
     WatchKeys::refresh(m_db, vid);
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::WatchListChanged, vid);
     tx.commit();
 }
 
@@ -75,5 +79,6 @@ void DefaulterMasterQueries::remove(const QString &vid)
     Transaction tx(m_db);
     m_db.execute(QStringLiteral("Delete from tblDefaultermaster where vid=?"), {vid});
     WatchKeys::refresh(m_db, vid);
+    AuditTrail::record(m_db, appState().LoginUser, AuditTrail::WatchListRemoved, vid);
     tx.commit();
 }

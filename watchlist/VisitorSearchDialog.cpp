@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Operator.h"
 #include "ResultSetModel.h"
+#include "Retention.h"
 #include "VisitorSearchQueries.h"
 #include "WidgetHelpers.h"
 
@@ -21,6 +22,20 @@ const QString Title = QStringLiteral("Visitor Search");
 const QStringList GridCaptions = {QStringLiteral("V ID"),    QStringLiteral("V Name"),   QStringLiteral("Date"),
                                   QStringLiteral("Address"), QStringLiteral("Phone No"), QStringLiteral("InTime"),
                                   QStringLiteral("OutTime"), QStringLiteral("Emp Name"), QStringLiteral("Dept.")};
+const QString PickToForget = QStringLiteral("Pick a visit of the visitor whose details are to be cleared.");
+const QString AlreadyCleared = QStringLiteral("The personal details of this visit are cleared already.");
+const QString AskForget =
+    QStringLiteral("Clear the name, address, phone and ID numbers, remarks, material declared and photos of this "
+                   "visitor (the same name, address and mobile number) from %1? This cannot be undone.");
+const QString ForgetListed =
+    QStringLiteral("This visitor has %1 on the watch list: the details are kept while they are listed. Remove "
+                   "them from the Defaulter Master first.");
+const QString Forgotten = QStringLiteral("The visitor's personal details were cleared from %1.");
+
+QString visitCount(int count)
+{
+    return count == 1 ? QStringLiteral("1 visit") : QStringLiteral("%1 visits").arg(count);
+}
 } // namespace
 
 VisitorSearchDialog::VisitorSearchDialog(QWidget *parent) : QDialog(parent)
@@ -68,9 +83,19 @@ VisitorSearchDialog::VisitorSearchDialog(QWidget *parent) : QDialog(parent)
 
     Command2 = makeButton(this, "Command2", QStringLiteral("Close"));
     connect(Command2, &QPushButton::clicked, this, &VisitorSearchDialog::reject);
+    cmdForget = makeButton(this, "cmdForget", QStringLiteral("&Forget Visitor"));
+    connect(cmdForget, &QPushButton::clicked, this, &VisitorSearchDialog::forgetVisitor);
+    bool mayForget = false;
+    try {
+        mayForget = loginUserHasUserRight();
+    } catch (const DbError &) {
+        // Without the right confirmed the command stays away; the search itself still works.
+    }
+    cmdForget->setVisible(mayForget);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(cmdForget);
     buttons->addWidget(Command2);
     auto *root = new QVBoxLayout(this);
     root->addWidget(options);
@@ -82,7 +107,8 @@ VisitorSearchDialog::VisitorSearchDialog(QWidget *parent) : QDialog(parent)
     setTabOrder(optVisitorName, optMobileNo);
     setTabOrder(optMobileNo, txtsearch);
     setTabOrder(txtsearch, DataGrdUser);
-    setTabOrder(DataGrdUser, Command2);
+    setTabOrder(DataGrdUser, cmdForget);
+    setTabOrder(cmdForget, Command2);
     // The option is chosen already; the operator starts by typing.
     txtsearch->setFocus();
 }
@@ -135,6 +161,52 @@ void VisitorSearchDialog::pickRow(int row)
         return;
     appState().SelectedVid = ResultSet::toText(found.row(row).value(0));
     accept();
+}
+
+void VisitorSearchDialog::forgetVisitor()
+{
+    const ResultSet &found = m_model->resultSet();
+    const QModelIndex current = DataGrdUser->currentIndex();
+    if (!current.isValid() || current.row() >= found.recordCount()) {
+        op().inform(this, PickToForget, Operator::Icon::Information);
+        return;
+    }
+    const QString vid = ResultSet::toText(found.row(current.row()).value(0));
+    Database &db = *appState().Conn;
+    int cleared = 0;
+    Retention::Forget outcome = Retention::Forget::NothingToClear;
+    try {
+        const Retention::Visitor visitor = Retention::visitorOf(db, vid);
+        if (visitor.visits.isEmpty() || visitor.cleared) {
+            op().inform(this, AlreadyCleared, Operator::Icon::Information);
+            return;
+        }
+        if (visitor.listed > 0) {
+            op().inform(this, ForgetListed.arg(visitCount(visitor.listed)),
+                        Operator::Icon::Information);
+            return;
+        }
+        if (!op().askYesNo(this, AskForget.arg(visitCount(visitor.visits.size()))))
+            return;
+        outcome = Retention::forget(db, vid, appState().LoginUser, &cleared);
+        if (outcome == Retention::Forget::OnWatchList) {
+            // Listed by another desk between the question and the answer.
+            const int listed = Retention::visitorOf(db, vid).listed;
+            op().inform(this, ForgetListed.arg(visitCount(listed)),
+                        Operator::Icon::Information);
+            return;
+        }
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return;
+    }
+    if (outcome == Retention::Forget::NothingToClear) {
+        op().inform(this, AlreadyCleared, Operator::Icon::Information);
+        return;
+    }
+    op().inform(this, Forgotten.arg(visitCount(cleared)), Operator::Icon::Information);
+    // The list shows the visits as they are now.
+    search(txtsearch->text());
 }
 
 void VisitorSearchDialog::reject()

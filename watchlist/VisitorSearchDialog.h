@@ -32,11 +32,14 @@ private:
     // A page of visits for the typed text; a failure is shown once the list has done its work.
     ResultSet page(bool byName, const QString &typed, int first);
     void pickRow(int row);
+    // Clears the personal details of the highlighted visit's visitor from every visit, after a question.
+    void forgetVisitor();
 
     QRadioButton *optVisitorName;
     QRadioButton *optMobileNo;
     QLineEdit *txtsearch;
     QTableView *DataGrdUser;
     QPushButton *Command2;
+    QPushButton *cmdForget; // only for a user with the User right
     ResultSetModel *m_model;
 };

@@ -95,7 +95,7 @@ private Q_SLOTS:
             QCOMPARE(row.recordCount(), 1);
             QCOMPARE(row.text("CompanyCode"), code);
             QCOMPARE(row.text("CompanyName"), name);
-            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblcompany"});
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tblcompany"}));
         };
         verifyStored();
         if (QTest::currentTestFailed())
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().shown().size(), 1);
         verifyStored();
         desk.db().execute("delete from tblCompany where CompanyCode = ?", {code});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
     }
 
     void refusals_data()

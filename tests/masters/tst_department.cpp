@@ -406,7 +406,7 @@ private Q_SLOTS:
             QCOMPARE(row.text("departmentcode"), code);
             QCOMPARE(row.text("departmentname"), name);
             QCOMPARE(row.text("Email_id"), mail);
-            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbldepartment"});
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tbldepartment"}));
         };
         verifyStored();
         if (QTest::currentTestFailed())
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().shown().size(), 1);
         verifyStored();
         desk.db().execute("delete from tbldepartment where departmentcode = ?", {code});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
     }
 
     // A statement the server refuses is shown with the server's words, and no success follows.

@@ -468,7 +468,7 @@ private Q_SLOTS:
             for (auto it = stored.cbegin(); it != stored.cend(); ++it)
                 QCOMPARE(row.text(it.key()), it.value());
             QCOMPARE(row.text("Departmentcode"), QStringLiteral("ZZ9"));
-            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblemployee"});
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tblemployee"}));
         };
         verifyStored();
         if (QTest::currentTestFailed())
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().shown().size(), 1);
         verifyStored();
         desk.db().execute("delete from tblemployee where Paycode = ?", {paycode});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
     }
 
     void refusedInsertIsReported_data() { TestDesk::addBackendRows(); }

@@ -126,12 +126,12 @@ private Q_SLOTS:
         const QString type = kept.trimmed();
         QCOMPARE(desk.count("select * from tblVisitorType where VisitorType = ?", {type}), 1);
         QVERIFY(stored(desk).contains(type));
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblvisitortype"});
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tblvisitortype"}));
         QCOMPARE(listed(w), stored(desk));
         tick(w, type);
         click(&w, "cmdRemove");
         QCOMPARE(desk.oper().texts(), QStringList{"Record Saved"});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
         QCOMPARE(listed(w), stored(desk));
     }
 

@@ -1508,9 +1508,9 @@ private Q_SLOTS:
             QCOMPARE(v.text(it.key()), it.value());
         }
         QCOMPARE(v.text(QStringLiteral("Dept")), QStringLiteral("ZZ9"));
-        // The visit, its photo and its pass row, nothing else.
+        // The visit, its photo, its pass row and its audit row, nothing else.
         QCOMPARE(hostile::changed(before, hostile::tables(desk)),
-                 (QStringList{"tblvisitormaster", "tblvisitphoto", "visitortemp"}));
+                 (QStringList{"tblaudit", "tblvisitormaster", "tblvisitphoto", "visitortemp"}));
 
         // The look-up of returning visitors finds the name again, as stored.
         click(&w, "CmdNew");

@@ -456,7 +456,7 @@ private Q_SLOTS:
                      .dateTime(QStringLiteral("outtime")),
                  QDateTime(kDay, QTime(17, 45)));
         desk.db().execute(QStringLiteral("update tblvisitormaster set outtime = null where vid = ?"), {vid});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
     }
 
     void refusedUpdateIsReported()

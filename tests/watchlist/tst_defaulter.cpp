@@ -496,7 +496,7 @@ private Q_SLOTS:
             QCOMPARE(row.recordCount(), 1);
             QCOMPARE(row.text(QStringLiteral("Remarks")), remarks);
             QCOMPARE(row.text(QStringLiteral("defaulter")), QStringLiteral("N"));
-            QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tbldefaultermaster"});
+            QCOMPARE(hostile::changed(before, hostile::tables(desk)), (QStringList{"tblaudit", "tbldefaultermaster"}));
         };
         verifyStored();
         if (QTest::currentTestFailed())
@@ -517,7 +517,7 @@ private Q_SLOTS:
         QVERIFY(desk.oper().shown().isEmpty());
         verifyStored();
         desk.db().execute(QStringLiteral("delete from tblDefaulterMaster where vid = ?"), {vid});
-        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList());
+        QCOMPARE(hostile::changed(before, hostile::tables(desk)), QStringList{"tblaudit"}); // its rows stay
     }
 
     void unknownIdCannotBeSaved_data() { TestDesk::addBackendRows(); }
