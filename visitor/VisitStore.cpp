@@ -58,7 +58,8 @@ bool moveToFreeId(VisitQueries &visits, VisitRow &visit, PassRow &pass)
 
 namespace NewVisit {
 
-StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department, const QImage &photo)
+StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department, const QImage &photo,
+                   const std::function<void(const QString &vid)> &alsoWhileHeld)
 {
     bool moved = false;
     try {
@@ -78,8 +79,11 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
         }
         for (int attempt = 1;; ++attempt) {
             try {
-                visits.storeNewVisit(visit, pass,
-                                     [&photo, &visit, &visits] { writeWhileHeld(visits.database(), photo, visit.vid); });
+                visits.storeNewVisit(visit, pass, [&photo, &visit, &visits, &alsoWhileHeld] {
+                    if (alsoWhileHeld)
+                        alsoWhileHeld(visit.vid);
+                    writeWhileHeld(visits.database(), photo, visit.vid);
+                });
                 break;
             } catch (const PhotoNotWritten &) {
                 return {StoreOutcome::PhotoNotWritten, VisitPhotos::localPath(visit.vid)};
