@@ -18,10 +18,12 @@ void paintCode128(QPainter &painter, const QRectF &place, const QString &data)
         && symbol->vector && symbol->vector->width > 0 && symbol->vector->height > 0) {
         const double sx = place.width() / symbol->vector->width;
         const double sy = place.height() / symbol->vector->height;
+        painter.save();
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
         for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)
             painter.drawRect(QRectF(place.left() + r->x * sx, place.top() + r->y * sy, r->width * sx, r->height * sy));
+        painter.restore();
     }
     ZBarcode_Delete(symbol);
 }

@@ -41,6 +41,7 @@ const QString kNoDepartment = QStringLiteral("The department %1 is not in the de
 const QString kTimeFormat = QStringLiteral("Enter the expected time as hours:minutes, or leave it empty.");
 const QString kNotRead = QStringLiteral("The file %1 could not be read: %2");
 const QString kRefused = QStringLiteral("Nothing was imported from %1.\n%2");
+const QString kNoRows = QStringLiteral("Nothing was imported from %1: it holds no visitors.");
 const QString kNoGoodRow = QStringLiteral("Nothing was imported from %1: no row can be used.\n%2");
 const QString kAskGoodRows = QStringLiteral("%1 of %2 rows can be imported; these cannot:\n%3\nImport the %1 rows?");
 const QString kImported = QStringLiteral("%1 imported from %2.");
@@ -517,6 +518,10 @@ void ExpectedVisitsDialog::importCsv()
     }
     if (!reading.refused.isEmpty()) {
         op().inform(this, kRefused.arg(shown, reading.refused));
+        return;
+    }
+    if (reading.good.isEmpty() && reading.bad.isEmpty()) {
+        op().inform(this, kNoRows.arg(shown));
         return;
     }
     if (reading.good.isEmpty()) {

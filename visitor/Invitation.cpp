@@ -75,11 +75,8 @@ void paint(QPainter &painter, const QRectF &page, const ExpectedVisit &v, const 
     painter.fillRect(bars.adjusted(-6 * mm, -2 * mm, 6 * mm, 2 * mm), Qt::white);
     paintCode128(painter, bars, v.code);
     y += 26 * mm;
-    QFont code(QStringLiteral("Monospace"));
-    code.setStyleHint(QFont::TypeWriter);
-    code.setPointSizeF(16);
-    code.setBold(true);
-    painter.setFont(code);
+    // Readable too: the desk can type it when the barcode will not scan.
+    painter.setFont(sized(painter, 18, true));
     painter.drawText(QRectF(page.left(), y, page.width(), 10 * mm), int(Qt::AlignHCenter | Qt::AlignVCenter), v.code);
     painter.restore();
 }
