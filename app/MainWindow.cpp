@@ -208,7 +208,8 @@ void MainWindow::buildBar()
     lblVisitor->hide();
     column->addWidget(lblVisitor);
 
-    picExpected = addEntry("picExpected", "lblExpected", QStringLiteral("Expected Visitors"), DeskIcon::VisitorIn,
+    // "Expected Visitors" is cut off by the bar's width.
+    picExpected = addEntry("picExpected", "lblExpected", QStringLiteral("Expected"), DeskIcon::Expected,
                            &MainWindow::openExpectedVisitors, &lblExpected);
     Picture2 = addEntry("Picture2", "lblVisitorOut", QStringLiteral("Visitor - Out"), DeskIcon::VisitorOut,
                         &MainWindow::openVisitorOut, &lblVisitorOut);

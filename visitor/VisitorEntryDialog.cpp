@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -845,7 +846,12 @@ void VisitorEntryDialog::placeList(QListWidget *list, QWidget *under)
     const QPoint at = under->mapTo(this, QPoint(0, under->height()));
     const int rows = std::min(list->count(), 8);
     const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : fontMetrics().height() + 4;
-    list->setGeometry(at.x(), at.y(), std::max(under->width(), 220), rows * rowHeight + 2 * list->frameWidth() + 4);
+    // As wide as its longest entry (an expected visitor's says when and whom), within the window.
+    const int longest =
+        list->sizeHintForColumn(0) + 2 * list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int room = width() - at.x() - 4;
+    const int wide = std::max(std::min(std::max({under->width(), 220, longest}), room), under->width());
+    list->setGeometry(at.x(), at.y(), wide, rows * rowHeight + 2 * list->frameWidth() + 4);
     list->raise();
     list->show();
 }

@@ -519,7 +519,8 @@ private Q_SLOTS:
 
         const char *order[][2] = {{"PicCompany", "lblCompany"},         {"PicDepartment", "lblDepartment"},
                                   {"picVisitorType", "lblVisitortype"}, {"picVisitor", "lblVisitorIn"},
-                                  {"Picture2", "lblVisitorOut"},        {"picInsideNow", "lblInsideNow"},
+                                  {"picExpected", "lblExpected"},       {"Picture2", "lblVisitorOut"},
+                                  {"picInsideNow", "lblInsideNow"},
                                   {"picReport", "lblReport"},           {"picPassword", "lblPassword"},
                                   {"picExitButton", "lblExit"},         {"PicEmployee", "lblEmployee"}};
         // How each icon looks without the focus, to see that the focus shows on it.
