@@ -128,10 +128,12 @@ void ExpectedQueries::add(ExpectedVisit &visit)
                              + QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,null)"),
                          valuesOf(visit));
             return;
-        } catch (const CommitOutcomeUnknown &) {
-            throw;
         } catch (const DbError &) {
-            if (attempt == 3 || !byCode(visit.code))
+            // The code is taken: by another visit, or by this one when the answer to its insert was lost.
+            const std::optional<ExpectedVisit> holder = byCode(visit.code);
+            if (holder && holder->date == visit.date && keyOf(holder->name, holder->mobile) == keyOf(visit.name, visit.mobile))
+                return;
+            if (attempt == 3 || !holder)
                 throw;
         }
     }

@@ -38,6 +38,7 @@ const QString kEnterName = QStringLiteral("Enter the visitor's name.");
 const QString kEnterEmployee = QStringLiteral("Enter the employee the visitor meets.");
 const QString kEnterDepartment = QStringLiteral("Enter the employee's department.");
 const QString kNoDepartment = QStringLiteral("The department %1 is not in the department master.");
+const QString kAlreadyExpected = QStringLiteral("%1 is already expected on %2.");
 const QString kTimeFormat = QStringLiteral("Enter the expected time as hours:minutes, or leave it empty.");
 const QString kNotRead = QStringLiteral("The file %1 could not be read: %2");
 const QString kRefused = QStringLiteral("Nothing was imported from %1.\n%2");
@@ -416,6 +417,16 @@ void ExpectedVisitsDialog::save()
             return;
         }
         v.department = *found;
+        // The same visitor twice on a day would be a second arrival to wait for.
+        const QString key = ExpectedQueries::keyOf(v.name, v.mobile);
+        const auto edited = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                         [this](const ExpectedVisit &r) { return r.code == m_editedCode; });
+        const bool sameAsBefore = Mode == WindowMode::Edit && edited != m_rows.cend() && edited->date == v.date
+                                  && ExpectedQueries::keyOf(edited->name, edited->mobile) == key;
+        if (!sameAsBefore && expected.keysOn(v.date).contains(key)) {
+            refuse(kAlreadyExpected.arg(v.name, dayText(v.date)), txtExpName);
+            return;
+        }
         if (Mode == WindowMode::New)
             expected.add(v);
         else if (!tellChange(expected.update(v), v))

@@ -376,6 +376,17 @@ private Q_SLOTS:
         QCOMPARE(describe(*stored), "Priya Nair|Globex|+91 9833333333|Rahul Verma|Accounts|Personal|"
                                         + today().toString(Qt::ISODate) + "|10:45|Parking");
 
+        // Announced twice for a day: refused.
+        click(&w, "CmdNew");
+        type(&w, "txtExpName", "priya nair");
+        type(&w, "txtExpMobile", "+91 9833333333");
+        type(&w, "txtExpEmployee", "Rahul Verma");
+        type(&w, "txtExpDepartment", "Accounts");
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"priya nair is already expected on " + dmy(today()) + "."});
+        click(&w, "CmdCancel");
+        desk.oper().clear();
+
         clickRow(grid, 0);
         click(&w, "CmdEdit");
         erase(&w, "txtExpNote");
