@@ -565,6 +565,24 @@ private Q_SLOTS:
         QCOMPARE(desk.oper().texts().last(), kAskPrint);
         QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 2);
         QCOMPARE(linkOf(desk, code), otherVid);
+
+        // An expected visit deleted while it was on screen is not stored against either.
+        ExpectedVisit later = ashaRao();
+        later.name = QStringLiteral("Asha Later");
+        later.mobile = QStringLiteral("9877777777");
+        const QString laterCode = addExpected(desk, later);
+        desk.oper().clear();
+        click(&w, "CmdNew");
+        type(&w, "txtvname", "Asha L");
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(0)).center());
+        QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(0)).center());
+        QCOMPARE(text(&w, "txtvname"), QStringLiteral("Asha Later"));
+        click(&w, "cmdCapture");
+        QCOMPARE(ExpectedQueries(desk.db()).remove(laterCode), ExpectedQueries::Change::Done);
+        click(&w, "CmdSave");
+        QCOMPARE(desk.oper().texts(), QStringList{"The expected visit of Asha Later was deleted meanwhile; nothing was "
+                                                  "stored. Save again to record this visit on its own, or Cancel."});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblvisitormaster")), 2);
     }
 
     // A scanned invitation: the reader types the code and Enter where the focus is after New.
