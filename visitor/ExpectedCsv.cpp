@@ -29,10 +29,10 @@ enum Column { Name, Company, Mobile, Employee, Department, Purpose, Date, Time, 
 
 // Windows-1252 where it differs from Latin-1: 0x80 to 0x9F. The five bytes it leaves undefined keep
 // their Latin-1 control characters.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString fromCp1252(const QByteArray &bytes)
 {
@@ -193,9 +193,9 @@ namespace ExpectedCsv {
 
 QStringList columnNames()
 {
-    return {QStringLiteral("Name"),       QStringLiteral("Company"), QStringLiteral("Mobile"),
-            QStringLiteral("Employee"),   QStringLiteral("Department"), QStringLiteral("Purpose"),
-            QStringLiteral("Date"),       QStringLiteral("Time"),    QStringLiteral("Note")};
+    return {QStringLiteral("Name"),     QStringLiteral("Company"),    QStringLiteral("Mobile"),
+            QStringLiteral("Employee"), QStringLiteral("Department"), QStringLiteral("Purpose"),
+            QStringLiteral("Date"),     QStringLiteral("Time"),       QStringLiteral("Note")};
 }
 
 QStringList requiredColumns()
@@ -224,7 +224,7 @@ bool splitRecords(const QString &text, QChar separator, QList<Record> &records, 
     int line = 1;
     Record record{line, {}};
     QString field;
-    bool quoted = false;   // inside quotes
+    bool quoted = false;    // inside quotes
     bool wasQuoted = false; // the field began with a quote: its blanks are its own
     int quoteLine = 0;
     const auto endField = [&] {

@@ -36,8 +36,8 @@ bool splitRecords(const QString &text, QChar separator, QList<Record> &records, 
 // What the rows are checked against.
 struct Masters
 {
-    QMap<QString, QString> departments;     // lower-case name -> name
-    QMultiMap<QString, QString> employees;  // lower-case name -> department name
+    QMap<QString, QString> departments;               // lower-case name -> name
+    QMultiMap<QString, QString> employees;            // lower-case name -> department name
     std::function<QStringList(const QDate &)> keysOn; // who is expected on a day already (keyOf)
 };
 

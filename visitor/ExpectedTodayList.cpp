@@ -12,10 +12,9 @@ const QString kLate = QStringLiteral("Late");
 ExpectedTodayList::ExpectedTodayList(QWidget *parent) : QTableView(parent)
 {
     m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Expected"), QStringLiteral("Name"), QStringLiteral("Company"),
-                                        QStringLiteral("Mobile No."), QStringLiteral("Meets"),
-                                        QStringLiteral("Department"), QStringLiteral("Purpose"),
-                                        QStringLiteral("Status")});
+    m_model->setHorizontalHeaderLabels(
+        {QStringLiteral("Expected"), QStringLiteral("Name"), QStringLiteral("Company"), QStringLiteral("Mobile No."),
+         QStringLiteral("Meets"), QStringLiteral("Department"), QStringLiteral("Purpose"), QStringLiteral("Status")});
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

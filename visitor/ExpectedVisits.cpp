@@ -53,8 +53,8 @@ QString ExpectedQueries::keyOf(const QString &name, const QString &mobile)
 
 QList<ExpectedVisit> ExpectedQueries::read(const QString &conditionAndOrder, const QVariantList &values, int maxRows)
 {
-    const ResultSet rs = m_db.query(QStringLiteral("select ") + kColumns + QStringLiteral(" from tblExpectedVisit where ")
-                                        + conditionAndOrder,
+    const ResultSet rs = m_db.query(QStringLiteral("select ") + kColumns
+                                        + QStringLiteral(" from tblExpectedVisit where ") + conditionAndOrder,
                                     values, maxRows);
     QList<ExpectedVisit> list;
     list.reserve(rs.recordCount());
@@ -95,8 +95,8 @@ QList<ExpectedVisit> ExpectedQueries::notArrivedOn(const QDate &day)
 
 int ExpectedQueries::notArrivedCountOn(const QDate &day)
 {
-    const ResultSet rs =
-        m_db.query(QStringLiteral("select count(*) from tblExpectedVisit where ExpectedDate = ? and vid is null"), {day});
+    const ResultSet rs = m_db.query(
+        QStringLiteral("select count(*) from tblExpectedVisit where ExpectedDate = ? and vid is null"), {day});
     return rs.eof() ? 0 : rs.value(0).toInt();
 }
 
@@ -131,7 +131,8 @@ void ExpectedQueries::add(ExpectedVisit &visit)
         } catch (const DbError &) {
             // The code is taken: by another visit, or by this one when the answer to its insert was lost.
             const std::optional<ExpectedVisit> holder = byCode(visit.code);
-            if (holder && holder->date == visit.date && keyOf(holder->name, holder->mobile) == keyOf(visit.name, visit.mobile))
+            if (holder && holder->date == visit.date
+                && keyOf(holder->name, holder->mobile) == keyOf(visit.name, visit.mobile))
                 return;
             if (attempt == 3 || !holder)
                 throw;
@@ -185,7 +186,8 @@ void ExpectedQueries::addAll(QList<ExpectedVisit> &visits)
 void ExpectedQueries::linkArrival(const QString &code, const QString &vid)
 {
     // The condition makes the second of two desks find the row taken, whichever commits first.
-    if (m_db.execute(QStringLiteral("update tblExpectedVisit set vid=? where ExpCode=? and vid is null"), {vid, code}) > 0)
+    if (m_db.execute(QStringLiteral("update tblExpectedVisit set vid=? where ExpCode=? and vid is null"), {vid, code})
+        > 0)
         return;
     const std::optional<ExpectedVisit> found = byCode(code);
     throw ExpectedAlreadyArrived{found ? found->vid : QString()};

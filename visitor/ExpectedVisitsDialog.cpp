@@ -184,11 +184,10 @@ void ExpectedVisitsDialog::buildWindow()
     root->addWidget(fraExpected);
     root->addLayout(buttons);
 
-    const QList<QWidget *> order{dtpExpected,   grdExpected, CmdImport,      CmdTemplate,   CmdInvitation,
-                                 CmdInvitationPdf, txtExpName, txtExpCompany, txtExpMobile,  txtExpEmployee,
-                                 txtExpDepartment, cboExpPurpose, dtpExpVisitDate, txtExpTime, txtExpNote,
-                                 CmdNew,        CmdEdit,     CmdDelete,      CmdSave,       CmdCancel,
-                                 CmdClose};
+    const QList<QWidget *> order{
+        dtpExpected,   grdExpected,  CmdImport,      CmdTemplate,      CmdInvitation, CmdInvitationPdf, txtExpName,
+        txtExpCompany, txtExpMobile, txtExpEmployee, txtExpDepartment, cboExpPurpose, dtpExpVisitDate,  txtExpTime,
+        txtExpNote,    CmdNew,       CmdEdit,        CmdDelete,        CmdSave,       CmdCancel,        CmdClose};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -270,8 +269,8 @@ void ExpectedVisitsDialog::refresh()
     const QDateTime now = QDateTime::currentDateTime();
     for (const ExpectedVisit &v : std::as_const(m_rows)) {
         QList<QStandardItem *> cells;
-        for (const QString &text : {v.time, v.name, v.company, v.mobile, v.employee, v.department, v.purpose, v.note,
-                                    v.code, v.vid})
+        for (const QString &text :
+             {v.time, v.name, v.company, v.mobile, v.employee, v.department, v.purpose, v.note, v.code, v.vid})
             cells << new QStandardItem(text);
         if (v.late(now))
             cells.at(Time)->setToolTip(QStringLiteral("Late"));
@@ -451,7 +450,8 @@ void ExpectedVisitsDialog::lookUpEmployees()
     m_employees = ResultSet();
     if (!typed.isEmpty()) {
         try {
-            m_employees = VisitQueries(*appState().Conn).employeesStartingWith(typed, txtExpDepartment->text().trimmed());
+            m_employees =
+                VisitQueries(*appState().Conn).employeesStartingWith(typed, txtExpDepartment->text().trimmed());
         } catch (const DbError &) {
             // The box is free text: a failed look-up leaves it to the typing.
         }
@@ -466,8 +466,8 @@ void ExpectedVisitsDialog::lookUpEmployees()
     }
     const QPoint at = txtExpEmployee->mapTo(this, QPoint(0, txtExpEmployee->height()));
     const int rows = std::min(lstExpEmployee->count(), 8);
-    const int rowHeight = lstExpEmployee->sizeHintForRow(0) > 0 ? lstExpEmployee->sizeHintForRow(0)
-                                                                 : fontMetrics().height() + 4;
+    const int rowHeight =
+        lstExpEmployee->sizeHintForRow(0) > 0 ? lstExpEmployee->sizeHintForRow(0) : fontMetrics().height() + 4;
     lstExpEmployee->setGeometry(at.x(), at.y(), std::max(txtExpEmployee->width(), 260),
                                 rows * rowHeight + 2 * lstExpEmployee->frameWidth() + 4);
     lstExpEmployee->raise();

@@ -31,8 +31,8 @@ namespace NewVisit {
 // A visit that an earlier store of the same visit left on the server (its commit unanswered) is
 // found, never stored again. alsoWhileHeld, when given, runs inside the visit's transaction with the
 // ID stored, before the photo is written; what it throws undoes the visit and leaves this call.
-StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department,
-                   const QImage &photo, const std::function<void(const QString &vid)> &alsoWhileHeld = {});
+StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department, const QImage &photo,
+                   const std::function<void(const QString &vid)> &alsoWhileHeld = {});
 
 } // namespace NewVisit
 

@@ -672,7 +672,8 @@ void VisitorEntryDialog::saveNewVisit()
         // One expected visit, one arrival: the visit stays on screen, to be stored on its own if it is
         // another visitor after all.
         forgetExpected();
-        op().inform(this, taken.vid.isEmpty() ? kExpectedDeleted.arg(visit.name) : kExpectedTaken.arg(visit.name, taken.vid));
+        op().inform(this,
+                    taken.vid.isEmpty() ? kExpectedDeleted.arg(visit.name) : kExpectedTaken.arg(visit.name, taken.vid));
         return;
     }
     // Nothing stored: the visit stays on screen as typed, under the ID it had.
@@ -973,7 +974,8 @@ void VisitorEntryDialog::chooseExpected(const ExpectedVisit &v, bool moveOn)
     selectText(cbovpurpose, v.purpose);
     hideLookups();
     m_expectedCode = v.code;
-    lblExpectedLink->setText(kExpectedLink.arg(v.code, v.employee, v.time.isEmpty() ? QString() : QStringLiteral(", ") + v.time));
+    lblExpectedLink->setText(
+        kExpectedLink.arg(v.code, v.employee, v.time.isEmpty() ? QString() : QStringLiteral(", ") + v.time));
     lblExpectedLink->show();
     showWatchHint();
     if (moveOn)

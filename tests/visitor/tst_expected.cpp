@@ -99,8 +99,8 @@ QStringList gridRow(QTableView *grid, int row)
 // What a good row of an import became, as one text.
 QString describe(const ExpectedVisit &v)
 {
-    return QStringList{v.name,       v.company, v.mobile, v.employee, v.department,
-                       v.purpose,    v.date.toString(Qt::ISODate), v.time, v.note}
+    return QStringList{v.name, v.company, v.mobile, v.employee, v.department, v.purpose, v.date.toString(Qt::ISODate),
+                       v.time, v.note}
         .join(QLatin1Char('|'));
 }
 } // namespace
@@ -177,8 +177,8 @@ private Q_SLOTS:
             << QStringLiteral("The file is empty: its first row must name the columns (Name, Company, Mobile, "
                               "Employee, Department, Purpose, Date, Time, Note).");
         QTest::newRow("quote never closed")
-            << QByteArray("Name,Employee,Date\nA,\"Rahul Verma,14/12/2026\nB,Rahul Verma,14/12/2026\n")
-            << QStringList{} << QStringList{} << QStringLiteral("Line 2 opens a quoted field that is never closed.");
+            << QByteArray("Name,Employee,Date\nA,\"Rahul Verma,14/12/2026\nB,Rahul Verma,14/12/2026\n") << QStringList{}
+            << QStringList{} << QStringLiteral("Line 2 opens a quoted field that is never closed.");
         QTest::newRow("UTF-8 with its mark")
             << QByteArray("\xEF\xBB\xBFName,Employee,Date,Note\r\nZo\xC3\xAB \xC3\x9Cnal,Rahul Verma,14/12/2026,"
                           "\xE2\x82\xAC 50\r\n")
@@ -272,12 +272,11 @@ private Q_SLOTS:
         desk.oper().clear();
         desk.oper().queueFile(path);
         click(&w, "CmdImport");
-        QCOMPARE(desk.oper().texts(),
-                 QStringList{QStringLiteral("Nothing was imported from %1: no row can be used.\n"
-                                            "Line 2: Asha Rao is already expected on %2\n"
-                                            "Line 3: the name is missing\n"
-                                            "Line 4: O'Neil is already expected on %2")
-                                 .arg(shown, dmy(tomorrow))});
+        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("Nothing was imported from %1: no row can be used.\n"
+                                                                 "Line 2: Asha Rao is already expected on %2\n"
+                                                                 "Line 3: the name is missing\n"
+                                                                 "Line 4: O'Neil is already expected on %2")
+                                                      .arg(shown, dmy(tomorrow))});
         QCOMPARE(desk.count(QStringLiteral("select * from tblExpectedVisit")), 2);
 
         // A file the window refuses whole.
@@ -308,11 +307,13 @@ private Q_SLOTS:
         w.show();
         desk.oper().queueFile(path);
         click(&w, "CmdImport");
-        QCOMPARE(desk.oper().texts(), QStringList{QStringLiteral("5000 expected visitors imported from %1.")
-                                                      .arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(desk.oper().texts(),
+                 QStringList{
+                     QStringLiteral("5000 expected visitors imported from %1.").arg(QDir::toNativeSeparators(path))});
         QCOMPARE(desk.count(QStringLiteral("select * from tblExpectedVisit")), 5000);
-        QCOMPARE(desk.db().query(QStringLiteral("select count(distinct ExpCode) from tblExpectedVisit")).value(0).toInt(),
-                 5000);
+        QCOMPARE(
+            desk.db().query(QStringLiteral("select count(distinct ExpCode) from tblExpectedVisit")).value(0).toInt(),
+            5000);
         QCOMPARE(desk.count(QStringLiteral("select * from tblExpectedVisit where VisitorName = ? and Mobile = ? and "
                                            "CompanyName = ? and Note = ? and ExpectedTime = ?"),
                             {QStringLiteral("Guest 4999"), QStringLiteral("9810004999"), QStringLiteral("Acme; Sons"),
@@ -589,11 +590,11 @@ private Q_SLOTS:
     void scannedInvitation_data()
     {
         TestDesk::addBackendColumn();
-        QTest::addColumn<QString>("scan");     // "code" for the expected visit's own
-        QTest::addColumn<int>("dayOffset");    // of the expected visit
+        QTest::addColumn<QString>("scan");  // "code" for the expected visit's own
+        QTest::addColumn<int>("dayOffset"); // of the expected visit
         QTest::addColumn<bool>("arrivedBefore");
-        QTest::addColumn<int>("answer");        // to a question, when one is asked: 1 Yes, 0 No, -1 none
-        QTest::addColumn<QString>("message");   // {code}: the expected visit's, {day}: its date
+        QTest::addColumn<int>("answer");      // to a question, when one is asked: 1 Yes, 0 No, -1 none
+        QTest::addColumn<QString>("message"); // {code}: the expected visit's, {day}: its date
         QTest::addColumn<bool>("filled");
         for (const QString &b : TestDesk::backends()) {
             TestDesk::newBackendRow(b, "today's code") << "code" << 0 << false << -1 << QString() << true;
@@ -603,11 +604,11 @@ private Q_SLOTS:
             TestDesk::newBackendRow(b, "already arrived")
                 << "code" << 0 << true << -1 << "Asha Rao (code {code}) has already arrived: visit V9999999." << false;
             TestDesk::newBackendRow(b, "another day, let in")
-                << "code" << 1 << false << 1 << "Asha Rao is expected on {day}, not today. Check the visitor in all the same?"
-                << true;
+                << "code" << 1 << false << 1
+                << "Asha Rao is expected on {day}, not today. Check the visitor in all the same?" << true;
             TestDesk::newBackendRow(b, "another day, not let in")
-                << "code" << 1 << false << 0 << "Asha Rao is expected on {day}, not today. Check the visitor in all the same?"
-                << false;
+                << "code" << 1 << false << 0
+                << "Asha Rao is expected on {day}, not today. Check the visitor in all the same?" << false;
         }
     }
     void scannedInvitation()
@@ -624,7 +625,9 @@ private Q_SLOTS:
         const QString code = addExpected(desk, ashaRao(day));
         if (arrivedBefore)
             ExpectedQueries(desk.db()).linkArrival(code, QStringLiteral("V9999999"));
-        const QString typed = scan == QLatin1String("code") ? code : scan == QLatin1String("lower") ? code.toLower() : scan;
+        const QString typed = scan == QLatin1String("code")    ? code
+                              : scan == QLatin1String("lower") ? code.toLower()
+                                                               : scan;
         VisitorEntryDialog w;
         showActive(&w);
         click(&w, "CmdNew");
@@ -692,11 +695,13 @@ private Q_SLOTS:
         click(&w, "CmdTemplate");
         QFile saved(csv);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("\xEF\xBB\xBFName,Company,Mobile,Employee,Department,Purpose,Date,Time,Note\r\n"));
+        QCOMPARE(saved.readAll(),
+                 QByteArray("\xEF\xBB\xBFName,Company,Mobile,Employee,Department,Purpose,Date,Time,Note\r\n"));
         desk.oper().queueFile(csv);
         click(&w, "CmdImport");
-        QCOMPARE(desk.oper().lastText(),
-                 QStringLiteral("Nothing was imported from %1: it holds no visitors.").arg(QDir::toNativeSeparators(csv)));
+        QCOMPARE(
+            desk.oper().lastText(),
+            QStringLiteral("Nothing was imported from %1: it holds no visitors.").arg(QDir::toNativeSeparators(csv)));
     }
 };
 
