@@ -10,6 +10,7 @@
 #include "DeskIcons.h"
 #include "DeskQueries.h"
 #include "EmployeeMaster.h"
+#include "ExpectedVisitsDialog.h"
 #include "InsideNowDialog.h"
 #include "MailSender.h"
 #include "MailSettingsDialog.h"
@@ -222,6 +223,9 @@ void MainWindow::buildBar()
     lblVisitor->hide();
     column->addWidget(lblVisitor);
 
+    // "Expected Visitors" is cut off by the bar's width.
+    picExpected = addEntry("picExpected", "lblExpected", QStringLiteral("Expected"), DeskIcon::Expected,
+                           &MainWindow::openExpectedVisitors, &lblExpected);
     Picture2 = addEntry("Picture2", "lblVisitorOut", QStringLiteral("Visitor - Out"), DeskIcon::VisitorOut,
                         &MainWindow::openVisitorOut, &lblVisitorOut);
     picInsideNow = addEntry("picInsideNow", "lblInsideNow", kInsideNow, DeskIcon::InsideNow, &MainWindow::openInsideNow,
@@ -240,8 +244,8 @@ void MainWindow::buildBar()
 
     // Tab goes down the bar in the order the operator sees it.
     QWidget *previous = nullptr;
-    for (QToolButton *b : {PicCompany, PicDepartment, picVisitorType, picVisitor, Picture2, picInsideNow, picReport,
-                           picPassword, picExitButton, PicEmployee}) {
+    for (QToolButton *b : {PicCompany, PicDepartment, picVisitorType, picVisitor, picExpected, Picture2, picInsideNow,
+                           picReport, picPassword, picExitButton, PicEmployee}) {
         if (previous)
             setTabOrder(previous, b);
         previous = b;
@@ -338,6 +342,8 @@ void MainWindow::applyRights()
     showEntry(PicDepartment, lblDepartment, granted("Department"));
     showEntry(picVisitorType, lblVisitortype, granted("VisitorType"));
     showEntry(picVisitor, lblVisitorIn, granted("VisitorIn"));
+    // Whoever lets visitors in keeps the list of those expected.
+    showEntry(picExpected, lblExpected, granted("VisitorIn"));
     showEntry(Picture2, lblVisitorOut, granted("VisitorOut"));
     // Checking visitors out from the list is recording out times: the same right.
     showEntry(picInsideNow, lblInsideNow, granted("VisitorOut"));
@@ -413,6 +419,11 @@ void MainWindow::openInsideNow()
         connect(m_insideNow, &InsideNowDialog::countsChanged, this, &MainWindow::showCounts);
 }
 
+void MainWindow::openExpectedVisitors()
+{
+    openModeless(m_expectedVisitors);
+}
+
 void MainWindow::buildCounts(QWidget *backdrop)
 {
     auto *row = new QHBoxLayout;
@@ -449,6 +460,7 @@ void MainWindow::buildCounts(QWidget *backdrop)
     addFigure("lblVisitsTodayCount", QStringLiteral("Visits today"), &lblVisitsTodayCount);
     addFigure("lblInsideNowCount", QStringLiteral("Inside now"), &lblInsideNowCount);
     addFigure("lblOverstayCount", QStringLiteral("Overstaying"), &lblOverstayCount);
+    addFigure("lblExpectedCount", QStringLiteral("Expected"), &lblExpectedCount);
     row->addStretch(1);
     auto *column = new QVBoxLayout(backdrop);
     column->setContentsMargins(32, 32, 32, 32);
@@ -464,7 +476,7 @@ void MainWindow::refreshCounts()
     try {
         showCounts(InsideQueries(*appState().Conn).counts(now.date(), now));
     } catch (const DbError &e) {
-        for (QLabel *figure : {lblVisitsTodayCount, lblInsideNowCount, lblOverstayCount}) {
+        for (QLabel *figure : {lblVisitsTodayCount, lblInsideNowCount, lblOverstayCount, lblExpectedCount}) {
             figure->setText(kNoFigure);
             figure->setToolTip(e.description());
         }
@@ -477,6 +489,7 @@ void MainWindow::showCounts(const DeskCounts &counts)
         {lblVisitsTodayCount, counts.visitsToday},
         {lblInsideNowCount, counts.insideNow},
         {lblOverstayCount, counts.overstaying},
+        {lblExpectedCount, counts.expected},
     };
     for (const auto &[figure, value] : figures) {
         figure->setText(QString::number(value));
@@ -487,6 +500,7 @@ void MainWindow::showCounts(const DeskCounts &counts)
                                                            : QStringLiteral("color: #1d2b3a;"));
     lblVisitsTodayCount->setStyleSheet(QStringLiteral("color: #1d2b3a;"));
     lblInsideNowCount->setStyleSheet(QStringLiteral("color: #1d2b3a;"));
+    lblExpectedCount->setStyleSheet(QStringLiteral("color: #1d2b3a;"));
 }
 
 void MainWindow::openReport()

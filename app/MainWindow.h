@@ -14,6 +14,7 @@ class DefaulterMaster;
 class DepartmentMaster;
 class DeskQueries;
 class EmployeeMaster;
+class ExpectedVisitsDialog;
 class InsideNowDialog;
 class MailSender;
 class QAction;
@@ -49,6 +50,7 @@ public:
     void openVisitorEntry();      // VisitorEntryDialog, not modal, when employees exist
     void openVisitorOut();        // VisitorOutDialog, modal
     void openInsideNow();         // InsideNowDialog, not modal
+    void openExpectedVisitors();  // ExpectedVisitsDialog, not modal
     void openReport();            // the report window, modal
     void openChangePassword();    // ChangePasswordDialog, modal
     void openEmployeeMaster();    // EmployeeMaster, not modal, when departments exist
@@ -113,6 +115,7 @@ private:
     QPointer<EmployeeMaster> m_employeeMaster;
     QPointer<VisitorEntryDialog> m_visitorEntry;
     QPointer<InsideNowDialog> m_insideNow;
+    QPointer<ExpectedVisitsDialog> m_expectedVisitors;
     QWidget *bar = nullptr;
     QToolButton *PicCompany = nullptr;
     QLabel *lblCompany = nullptr;
@@ -131,6 +134,9 @@ private:
     QLabel *lblVisitsTodayCount = nullptr;
     QLabel *lblInsideNowCount = nullptr;
     QLabel *lblOverstayCount = nullptr;
+    QLabel *lblExpectedCount = nullptr;
+    QToolButton *picExpected = nullptr;
+    QLabel *lblExpected = nullptr;
     QTimer *tmrCounts = nullptr;
     QToolButton *picReport = nullptr;
     QLabel *lblReport = nullptr;

@@ -142,6 +142,19 @@ const Table kTables[] = {
       {"ClaimedAt", Type::DateTime},
       {"SentAt", Type::DateTime},
       {"LastError", Type::Text, 1000}}},
+    // Visitors a host announced (ExpectedVisits); vid is the visit stored when the visitor came.
+    {"tblExpectedVisit",
+     {{"ExpCode", Type::Text, 12, "primary key"},
+      {"ExpectedDate", Type::Date},
+      {"ExpectedTime", Type::Text, 5},
+      {"VisitorName", Type::Text, 25},
+      {"CompanyName", Type::Text, 100},
+      {"Mobile", Type::Text, 15},
+      {"EmployeeName", Type::Text, 25},
+      {"DepartmentName", Type::Text, 30},
+      {"Purpose", Type::Text, 20},
+      {"Note", Type::Text, 150},
+      {"vid", Type::Text, 12}}},
 };
 
 // Look-ups that run on every keystroke or on every save; the fourth field, when given, limits an
@@ -164,6 +177,8 @@ const char *const kIndexes[][4] = {
     {"ix_visit_inside", "tblvisitormaster", "ddate, intime", "outtime is null"},
     // The mails still to send, read by every desk's sender every few seconds.
     {"ix_mail_waiting", "tblMailOutbox", "NextTry", "SentAt is null"},
+    // The day's expected visitors, read on every keystroke of the visitor's name.
+    {"ix_expected_day", "tblExpectedVisit", "ExpectedDate, vid"},
 };
 
 // PostgreSQL's prefix searches on the visits compare lower-case texts (Dialect::startsWith); the
@@ -420,6 +435,10 @@ QStringList Dialect::upgradeStatements() const
             QStringLiteral("Create table tblMailOutbox (vid nvarchar(12) primary key, Recipient nvarchar(50), Subject "
                            "nvarchar(200), Body nvarchar(2000), CreatedAt DateTime, Attempts int, NextTry DateTime, "
                            "ClaimedBy nvarchar(100), ClaimedAt DateTime, SentAt DateTime, LastError nvarchar(1000))"),
+            QStringLiteral("Create table tblExpectedVisit (ExpCode nvarchar(12) primary key, ExpectedDate datetime, "
+                           "ExpectedTime nvarchar(5), VisitorName nvarchar(25), CompanyName nvarchar(100), Mobile "
+                           "nvarchar(15), EmployeeName nvarchar(25), DepartmentName nvarchar(30), Purpose nvarchar(20), "
+                           "Note nvarchar(150), vid nvarchar(12))"),
         };
     case PostgreSQL:
         // One statement per step, as on SQL Server: a multi-column add is all or nothing.
@@ -457,6 +476,13 @@ QStringList Dialect::upgradeStatements() const
                            "200), Body citext check (char_length(Body) <= 2000), CreatedAt timestamp, Attempts integer, "
                            "NextTry timestamp, ClaimedBy citext check (char_length(ClaimedBy) <= 100), ClaimedAt "
                            "timestamp, SentAt timestamp, LastError citext check (char_length(LastError) <= 1000))"),
+            QStringLiteral("create table tblExpectedVisit (ExpCode citext check (char_length(ExpCode) <= 12) primary key, "
+                           "ExpectedDate date, ExpectedTime citext check (char_length(ExpectedTime) <= 5), VisitorName citext "
+                           "check (char_length(VisitorName) <= 25), CompanyName citext check (char_length(CompanyName) <= 100), "
+                           "Mobile citext check (char_length(Mobile) <= 15), EmployeeName citext check "
+                           "(char_length(EmployeeName) <= 25), DepartmentName citext check (char_length(DepartmentName) <= 30), "
+                           "Purpose citext check (char_length(Purpose) <= 20), Note citext check (char_length(Note) <= 150), "
+                           "vid citext check (char_length(vid) <= 12))"),
         };
     case SQLite:
         // SQLite adds one column per statement; text columns here have no fixed width to widen.
@@ -503,6 +529,14 @@ QStringList Dialect::upgradeStatements() const
                            "CreatedAt datetime, Attempts integer, NextTry datetime, ClaimedBy text collate nocase check "
                            "(length(ClaimedBy) <= 100), ClaimedAt datetime, SentAt datetime, LastError text collate "
                            "nocase check (length(LastError) <= 1000))"),
+            QStringLiteral("create table tblExpectedVisit (ExpCode text collate nocase check (length(ExpCode) <= 12) primary "
+                           "key, ExpectedDate date, ExpectedTime text collate nocase check (length(ExpectedTime) <= 5), "
+                           "VisitorName text collate nocase check (length(VisitorName) <= 25), CompanyName text collate nocase "
+                           "check (length(CompanyName) <= 100), Mobile text collate nocase check (length(Mobile) <= 15), "
+                           "EmployeeName text collate nocase check (length(EmployeeName) <= 25), DepartmentName text collate "
+                           "nocase check (length(DepartmentName) <= 30), Purpose text collate nocase check (length(Purpose) <= "
+                           "20), Note text collate nocase check (length(Note) <= 150), vid text collate nocase check "
+                           "(length(vid) <= 12))"),
         };
     }
     return {};

@@ -1,13 +1,13 @@
 #include "PassLayout.h"
 
+#include "Barcode.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
-
-#include <zint.h>
 
 #include <algorithm>
 #include <numeric>
@@ -142,28 +142,6 @@ struct Scale
     }
     double pixels(double points) const { return points * 25.4 / 72.0 * perMm; }
 };
-
-void paintBarcode(QPainter &painter, const QRectF &place, const QString &data)
-{
-    zint_symbol *symbol = ZBarcode_Create();
-    if (!symbol)
-        return;
-    symbol->symbology = BARCODE_CODE128;
-    symbol->show_hrt = 0; // the layout prints the ID itself where it wants it
-    const QByteArray bytes = data.toLatin1();
-    if (ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                          int(bytes.size()), 0)
-            < ZINT_ERROR
-        && symbol->vector && symbol->vector->width > 0 && symbol->vector->height > 0) {
-        const double sx = place.width() / symbol->vector->width;
-        const double sy = place.height() / symbol->vector->height;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)
-            painter.drawRect(QRectF(place.left() + r->x * sx, place.top() + r->y * sy, r->width * sx, r->height * sy));
-    }
-    ZBarcode_Delete(symbol);
-}
 
 } // namespace
 
@@ -420,7 +398,7 @@ bool PassLayout::paint(QPainter &painter, const QRectF &page, const Lookup &look
                 painter.restore();
                 return false;
             }
-            paintBarcode(painter, place, data);
+            paintCode128(painter, place, data);
             break;
         }
         }

@@ -22,6 +22,7 @@ QColor tileColour(DeskIcon kind)
     case DeskIcon::User: return QColor(0x5c, 0x6b, 0x73);
     case DeskIcon::Exit: return QColor(0xc0, 0x39, 0x2b);
     case DeskIcon::Employee: return QColor(0x1f, 0x7a, 0x8c);
+    case DeskIcon::Expected: return QColor(0x6a, 0x8f, 0x1f);
     }
     return Qt::gray;
 }
@@ -104,6 +105,16 @@ void glyph(QPainter &p, DeskIcon kind)
         person(p, QPointF(29, 28), 0.62);
         break;
     }
+    case DeskIcon::Expected:
+        // A calendar page with the visitor on it.
+        p.drawRoundedRect(QRectF(9, 11, 30, 28), 3, 3);
+        p.drawRect(QRectF(14, 7, 3, 7));
+        p.drawRect(QRectF(31, 7, 3, 7));
+        p.setBrush(tileColour(kind));
+        p.drawRect(QRectF(12, 18, 24, 18));
+        p.setBrush(Qt::white);
+        person(p, QPointF(24, 29), 0.6);
+        break;
     case DeskIcon::Report:
         p.drawRoundedRect(QRectF(13, 9, 22, 30), 2, 2);
         p.setPen(QPen(tileColour(kind), 2));

@@ -15,7 +15,8 @@ enum class DeskIcon {
     Password,
     User,
     Exit,
-    Employee
+    Employee,
+    Expected
 };
 
 class QPainter;

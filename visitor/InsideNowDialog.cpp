@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "DeskIcons.h"
+#include "ExpectedTodayList.h"
+#include "ExpectedVisits.h"
 #include "InsideFilter.h"
 #include "InsideModel.h"
 #include "Operator.h"
@@ -28,6 +30,7 @@ const QString kTitle = QStringLiteral("Inside Now \u2014 %1");
 const QString kTabToday = QStringLiteral("Inside &Today (%1)");
 const QString kTabOverstay = QStringLiteral("O&verstay (%1)");
 const QString kTabNotCheckedOut = QStringLiteral("&Not Checked Out (%1)");
+const QString kTabExpected = QStringLiteral("E&xpected (%1)");
 const QString kAskCheckOut = QStringLiteral("Check out %1 (visitor ID %2) now?");
 const QString kCheckedOut = QStringLiteral("%1 (%2) checked out at %3.");
 const QString kDefaulter = QStringLiteral(" Visitor Is Defaulter You Can Not Delete It ");
@@ -81,6 +84,7 @@ void InsideNowDialog::buildWindow()
     tabGroups->addTab(QString());
     tabGroups->addTab(QString());
     tabGroups->addTab(QString());
+    tabGroups->addTab(QString());
     tabGroups->setTabIcon(int(Group::Overstay), overstayIcon());
     tabGroups->setTabIcon(int(Group::NotCheckedOut), pastDayIcon());
     tabGroups->setExpanding(false);
@@ -108,6 +112,12 @@ void InsideNowDialog::buildWindow()
     grdInside->setIconSize(QSize(18, 18));
     grdInside->setMinimumSize(820, 380);
     grdInside->installEventFilter(this);
+
+    grdExpectedToday = new ExpectedTodayList(this);
+    grdExpectedToday->setObjectName(QStringLiteral("grdExpectedToday"));
+    grdExpectedToday->setAccessibleName(QStringLiteral("Expected visitors not arrived yet"));
+    grdExpectedToday->setMinimumSize(grdInside->minimumSize());
+    grdExpectedToday->hide();
 
     imgPhoto = new QLabel(this);
     imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
@@ -146,6 +156,7 @@ void InsideNowDialog::buildWindow()
     side->addStretch();
     auto *middle = new QHBoxLayout;
     middle->addWidget(grdInside, 1);
+    middle->addWidget(grdExpectedToday, 1);
     middle->addLayout(side);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(lblStatus, 1);
@@ -167,7 +178,10 @@ void InsideNowDialog::buildWindow()
         showSelected();
     });
     connect(tabGroups, &QTabBar::currentChanged, this, [this](int tab) {
-        m_filter->setGroup(Group(tab));
+        grdInside->setVisible(tab != ExpectedTab);
+        grdExpectedToday->setVisible(tab == ExpectedTab);
+        if (tab != ExpectedTab)
+            m_filter->setGroup(Group(tab));
         showSelected();
     });
     connect(grdInside->selectionModel(), &QItemSelectionModel::selectionChanged, this, &InsideNowDialog::showSelected);
@@ -188,12 +202,14 @@ bool InsideNowDialog::refresh(bool askedFor)
     QList<InsideVisit> past;
     int pastCount = 0;
     int visitsToday = 0;
+    QList<ExpectedVisit> expected;
     try {
         InsideQueries queries(*appState().Conn);
         today = queries.insideSince(now.date());
         past = queries.notCheckedOutBefore(now.date());
         pastCount = queries.notCheckedOutCountBefore(now.date());
         visitsToday = queries.visitsOn(now.date());
+        expected = ExpectedQueries(*appState().Conn).notArrivedOn(now.date());
     } catch (const DbError &e) {
         // The timer tries again; a message box every half minute would bury the desk.
         lblStatus->setText(kNotUpdated.arg(now.toString(QStringLiteral("HH:mm:ss")), e.description()));
@@ -204,7 +220,8 @@ bool InsideNowDialog::refresh(bool askedFor)
     const QString kept = selectedVisit() ? selectedVisit()->vid : QString();
     m_model->setRows(today, past, now);
     m_notCheckedOut = pastCount;
-    m_counts = DeskCounts{visitsToday, int(today.size()), 0};
+    m_counts = DeskCounts{visitsToday, int(today.size()), 0, int(expected.size())};
+    grdExpectedToday->setVisits(expected, now);
     for (const InsideModel::Row &r : m_model->rows())
         m_counts.overstaying += r.overstay ? 1 : 0;
     showGroupCounts();
@@ -225,7 +242,15 @@ void InsideNowDialog::showGroupCounts()
     tabGroups->setTabText(int(Group::Today), kTabToday.arg(m_counts.insideNow));
     tabGroups->setTabText(int(Group::Overstay), kTabOverstay.arg(m_counts.overstaying));
     tabGroups->setTabText(int(Group::NotCheckedOut), kTabNotCheckedOut.arg(m_notCheckedOut));
+    tabGroups->setTabText(ExpectedTab, kTabExpected.arg(m_counts.expected));
     grdInside->resizeColumnsToContents();
+}
+
+void InsideNowDialog::showInsideList()
+{
+    // Back from the expected visitors to the group the filter shows.
+    if (tabGroups->currentIndex() == ExpectedTab)
+        tabGroups->setCurrentIndex(int(m_filter->group()));
 }
 
 const InsideVisit *InsideNowDialog::selectedVisit() const
@@ -239,7 +264,8 @@ const InsideVisit *InsideNowDialog::selectedVisit() const
 
 void InsideNowDialog::showSelected()
 {
-    const InsideVisit *v = selectedVisit();
+    // The expected have not come in: there is no one of theirs to check out.
+    const InsideVisit *v = tabGroups->currentIndex() == ExpectedTab ? nullptr : selectedVisit();
     CmdCheckOut->setEnabled(v != nullptr);
     if (!v) {
         imgPhoto->clear();
@@ -264,7 +290,8 @@ bool InsideNowDialog::selectVisit(const QString &vid)
     // The visit shows in its own group; an overstay shows in both of today's tabs.
     if (r.pastDay)
         tabGroups->setCurrentIndex(int(Group::NotCheckedOut));
-    else if (m_filter->group() == Group::NotCheckedOut || (m_filter->group() == Group::Overstay && !r.overstay))
+    else if (tabGroups->currentIndex() == ExpectedTab || m_filter->group() == Group::NotCheckedOut
+             || (m_filter->group() == Group::Overstay && !r.overstay))
         tabGroups->setCurrentIndex(int(Group::Today));
     const QModelIndex at = m_filter->mapFromSource(m_model->index(source, 0));
     if (!at.isValid())
@@ -282,6 +309,7 @@ void InsideNowDialog::pickTyped()
     if (!typed.isEmpty() && selectVisit(typed))
         return;
     if (m_filter->rowCount() > 0) {
+        showInsideList();
         grdInside->selectRow(0);
         grdInside->setFocus();
         return;
@@ -408,6 +436,7 @@ bool InsideNowDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == txtFilter && key == Qt::Key_Down && m_filter->rowCount() > 0) {
+            showInsideList();
             grdInside->selectRow(0);
             grdInside->setFocus();
             return true;

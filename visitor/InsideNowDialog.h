@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class ExpectedTodayList;
 class InsideModel;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,8 @@ public:
     using Group = InsideFilter::Group; // the tabs, in order
 
     static constexpr int RefreshSeconds = 30;
+    // The tab of today's expected visitors, after the groups of the inside list.
+    static constexpr int ExpectedTab = 3;
 
     explicit InsideNowDialog(QWidget *parent = nullptr);
     ~InsideNowDialog() override;
@@ -47,6 +50,7 @@ private:
     void buildWindow();
     void showGroupCounts();
     void pickTyped();
+    void showInsideList();
     bool selectVisit(const QString &vid);
     const InsideVisit *selectedVisit() const;
     void showSelected();
@@ -58,6 +62,7 @@ private:
     QLineEdit *txtFilter;
     QTabBar *tabGroups;
     QTableView *grdInside;
+    ExpectedTodayList *grdExpectedToday;
     QLabel *imgPhoto;
     QLabel *lblSelected;
     QLabel *lblStatus;

@@ -4,6 +4,7 @@
 #include "AuditTrail.h"
 #include "Database.h"
 #include "DefaulterQueries.h"
+#include "ExpectedVisits.h"
 
 QList<InsideVisit> InsideQueries::visits(const QString &conditionAndOrder, const QVariantList &values, int maxRows)
 {
@@ -65,6 +66,7 @@ DeskCounts InsideQueries::counts(const QDate &today, const QDateTime &now)
     c.insideNow = int(inside.size());
     for (const InsideVisit &v : inside)
         c.overstaying += v.overstaying(now) ? 1 : 0;
+    c.expected = ExpectedQueries(m_db).notArrivedCountOn(today);
     return c;
 }
 

@@ -29,6 +29,7 @@ struct DeskCounts
     int visitsToday = 0;
     int insideNow = 0;
     int overstaying = 0;
+    int expected = 0; // today's expected visitors not arrived yet
 };
 
 // The statements of the inside list. Throw DbError with the server's text.

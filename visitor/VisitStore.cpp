@@ -75,7 +75,8 @@ bool moveToFreeId(VisitQueries &visits, VisitRow &visit, PassRow &pass)
 
 namespace NewVisit {
 
-StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department, const QImage &photo)
+StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department, const QImage &photo,
+                   const std::function<void(const QString &vid)> &alsoWhileHeld)
 {
     bool moved = false;
     try {
@@ -95,7 +96,9 @@ StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const Q
         }
         for (int attempt = 1;; ++attempt) {
             try {
-                visits.storeNewVisit(visit, pass, [&photo, &visit, &pass, &visits] {
+                visits.storeNewVisit(visit, pass, [&photo, &visit, &pass, &visits, &alsoWhileHeld] {
+                    if (alsoWhileHeld)
+                        alsoWhileHeld(visit.vid);
                     // Before the photo file: a failure here must leave no file behind.
                     queueHostMail(visits.database(), visit, pass);
                     writeWhileHeld(visits.database(), photo, visit.vid);

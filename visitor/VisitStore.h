@@ -29,9 +29,10 @@ namespace NewVisit {
 // free one of the day; visit and pass then carry the ID stored. The photo file is written only while
 // the visit holds its ID, so no desk ever writes over the photo of a visit another desk stores.
 // A visit that an earlier store of the same visit left on the server (its commit unanswered) is
-// found, never stored again.
-StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department,
-                   const QImage &photo);
+// found, never stored again. alsoWhileHeld, when given, runs inside the visit's transaction with the
+// ID stored, before the photo is written; what it throws undoes the visit and leaves this call.
+StoreOutcome store(VisitQueries &visits, VisitRow &visit, PassRow &pass, const QString &department, const QImage &photo,
+                   const std::function<void(const QString &vid)> &alsoWhileHeld = {});
 
 } // namespace NewVisit
 

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Camera.h"
 #include "DefaulterViewerDialog.h"
+#include "ExpectedVisits.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
 #include "ReportEngine.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -70,6 +72,17 @@ const QString kDayFull =
 const QString kPictureUnreadable = QStringLiteral("The picture %1 could not be read.");
 const QString kSelectVisitorType = QStringLiteral("Select Visitor Type");
 const QString kAlreadyInside = QStringLiteral("Already inside since %1 at %2 (%3) \u2014 check in again?");
+const QString kExpectedItem = QStringLiteral("%1 \u2013 Expected%2 \u2013 meets %3");
+const QString kExpectedLink = QStringLiteral("Expected visitor %1: meets %2%3");
+const QString kExpectedTaken =
+    QStringLiteral("%1 was checked in by another desk as %2; nothing was stored. Save again to record this visit "
+                   "on its own, or Cancel.");
+const QString kExpectedDeleted =
+    QStringLiteral("The expected visit of %1 was deleted meanwhile; nothing was stored. Save again to record this "
+                   "visit on its own, or Cancel.");
+const QString kUnknownCode = QStringLiteral("No expected visit has the code %1.");
+const QString kCodeArrived = QStringLiteral("%1 (code %2) has already arrived: visit %3.");
+const QString kCodeOtherDay = QStringLiteral("%1 is expected on %2, not today. Check the visitor in all the same?");
 
 const QStringList kIdTypes = {QStringLiteral("Select ID Type"),  QStringLiteral("Voter ID"),
                               QStringLiteral("Passport"),        QStringLiteral("PAN Card"),
@@ -80,6 +93,11 @@ const QStringList kIdTypes = {QStringLiteral("Select ID Type"),  QStringLiteral(
 QString employeeItem(const QVector<QVariant> &row)
 {
     return ResultSet::toText(row.value(0)) + QStringLiteral(" \u2013 ") + ResultSet::toText(row.value(1));
+}
+
+QString expectedItem(const ExpectedVisit &v)
+{
+    return kExpectedItem.arg(v.name, v.time.isEmpty() ? QString() : QLatin1Char(' ') + v.time, v.employee);
 }
 
 QString firstColumn(const QVector<QVariant> &row)
@@ -167,6 +185,13 @@ void VisitorEntryDialog::buildWindow()
     lblWatch->setWordWrap(true);
     lblWatch->hide();
     visitorGrid->addWidget(lblWatch, 9, 0, 1, 5);
+    // Which expected visit Save records the arrival of.
+    lblExpectedLink = new QLabel(fraVisitor);
+    lblExpectedLink->setObjectName(QStringLiteral("lblExpectedLink"));
+    lblExpectedLink->setStyleSheet(QStringLiteral("color: #1d4a7d; font-weight: bold;"));
+    lblExpectedLink->setTextFormat(Qt::PlainText);
+    lblExpectedLink->hide();
+    visitorGrid->addWidget(lblExpectedLink, 10, 0, 1, 5);
 
     fraPhoto = new QGroupBox(QStringLiteral("Visitor Information"), page);
     img1 = new QLabel(fraPhoto);
@@ -278,9 +303,9 @@ void VisitorEntryDialog::buildWindow()
     connect(lstemp, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { chooseEmployee(lstemp->row(item), true); });
     connect(lstvname, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { showVisitorAt(lstvname->row(item)); });
+            [this](QListWidgetItem *item) { showVisitorAt(lstvname->row(item) - int(m_arriving.size())); });
     connect(lstvname, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { chooseVisitor(lstvname->row(item), true); });
+            [this](QListWidgetItem *item) { chooseListedVisitor(lstvname->row(item), true); });
     for (QWidget *w :
          {static_cast<QWidget *>(txtemp), static_cast<QWidget *>(txtdept), static_cast<QWidget *>(txtvname), static_cast<QWidget *>(txtvAddress),
           static_cast<QWidget *>(txtvphone), static_cast<QWidget *>(txtvintime), static_cast<QWidget *>(txtvouttime),
@@ -430,6 +455,8 @@ void VisitorEntryDialog::cancel()
     setPhoto(QImage());
     lblWatch->clear();
     lblWatch->hide();
+    m_arriving.clear();
+    forgetExpected();
 }
 
 bool VisitorEntryDialog::GetMax()
@@ -631,9 +658,22 @@ void VisitorEntryDialog::saveNewVisit()
         }
         if (!defaulter() || !checkInAgain(visits, visit))
             return;
-        outcome = NewVisit::store(visits, visit, pass, txtdept->text().trimmed(), m_photo);
+        // The expected visit is linked in the visit's transaction, to the ID the visit is stored under.
+        std::function<void(const QString &)> linkExpected;
+        if (!m_expectedCode.isEmpty())
+            linkExpected = [&visits, code = m_expectedCode](const QString &vid) {
+                ExpectedQueries(visits.database()).linkArrival(code, vid);
+            };
+        outcome = NewVisit::store(visits, visit, pass, txtdept->text().trimmed(), m_photo, linkExpected);
     } catch (const DbError &e) {
         op().showError(this, e);
+        return;
+    } catch (const ExpectedAlreadyArrived &taken) {
+        // One expected visit, one arrival: the visit stays on screen, to be stored on its own if it is
+        // another visitor after all.
+        forgetExpected();
+        op().inform(this,
+                    taken.vid.isEmpty() ? kExpectedDeleted.arg(visit.name) : kExpectedTaken.arg(visit.name, taken.vid));
         return;
     }
     // Nothing stored: the visit stays on screen as typed, under the ID it had.
@@ -807,7 +847,12 @@ void VisitorEntryDialog::placeList(QListWidget *list, QWidget *under)
     const QPoint at = under->mapTo(this, QPoint(0, under->height()));
     const int rows = std::min(list->count(), 8);
     const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : fontMetrics().height() + 4;
-    list->setGeometry(at.x(), at.y(), std::max(under->width(), 220), rows * rowHeight + 2 * list->frameWidth() + 4);
+    // As wide as its longest entry (an expected visitor's says when and whom), within the window.
+    const int longest =
+        list->sizeHintForColumn(0) + 2 * list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int room = width() - at.x() - 4;
+    const int wide = std::max(std::min(std::max({under->width(), 220, longest}), room), under->width());
+    list->setGeometry(at.x(), at.y(), wide, rows * rowHeight + 2 * list->frameWidth() + 4);
     list->raise();
     list->show();
 }
@@ -881,6 +926,105 @@ void VisitorEntryDialog::lookUpVisitors()
         NameLookup = ResultSet();
     }
     showLookup(lstvname, NameLookup, txtvname, firstColumn);
+    offerExpected(txtvname->text().trimmed());
+}
+
+void VisitorEntryDialog::offerExpected(const QString &typed)
+{
+    m_arriving.clear();
+    if (Mode == WindowMode::New || Mode == WindowMode::NewExisting) {
+        try {
+            m_arriving = ExpectedQueries(*appState().Conn)
+                             .arrivingStartingWith(QDate::currentDate(), typed, VisitQueries::LookupRows);
+        } catch (const DbError &) {
+            // The returning visitors are listed all the same; the visitor can be typed.
+        }
+    }
+    for (qsizetype i = m_arriving.size() - 1; i >= 0; --i) {
+        auto *item = new QListWidgetItem(expectedItem(m_arriving.at(i)));
+        QFont bold = lstvname->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        lstvname->insertItem(0, item);
+    }
+    if (!m_arriving.isEmpty())
+        placeList(lstvname, txtvname);
+}
+
+void VisitorEntryDialog::chooseListedVisitor(int row, bool moveOn)
+{
+    if (row >= 0 && row < m_arriving.size())
+        chooseExpected(m_arriving.at(row), moveOn);
+    else
+        chooseVisitor(row - int(m_arriving.size()), moveOn);
+}
+
+void VisitorEntryDialog::chooseExpected(const ExpectedVisit &v, bool moveOn)
+{
+    LookupArmed = false;
+    txtvname->setText(v.name);
+    txtCompanyName->setText(v.company);
+    // Whole, as the expected visit keeps it, even where the box takes fewer characters when typed.
+    txtvphone->clear();
+    copyText(txtvphone, v.mobile);
+    txtemp->setText(v.employee);
+    txtdept->setText(v.department);
+    txtextention->clear();
+    cbofloor->setCurrentIndex(0);
+    selectText(cbovpurpose, v.purpose);
+    hideLookups();
+    m_expectedCode = v.code;
+    lblExpectedLink->setText(
+        kExpectedLink.arg(v.code, v.employee, v.time.isEmpty() ? QString() : QStringLiteral(", ") + v.time));
+    lblExpectedLink->show();
+    showWatchHint();
+    if (moveOn)
+        moveOnFrom(txtvname);
+}
+
+void VisitorEntryDialog::forgetExpected()
+{
+    m_expectedCode.clear();
+    lblExpectedLink->clear();
+    lblExpectedLink->hide();
+}
+
+bool VisitorEntryDialog::takeScannedCode(QLineEdit *box)
+{
+    const QString code = box->text().trimmed();
+    if ((Mode != WindowMode::New && Mode != WindowMode::NewExisting) || !ExpectedQueries::looksLikeCode(code))
+        return false;
+    std::optional<ExpectedVisit> found;
+    try {
+        found = ExpectedQueries(*appState().Conn).byCode(code);
+    } catch (const DbError &e) {
+        op().showError(this, e);
+        return true;
+    }
+    const auto clearBox = [this, box] {
+        LookupArmed = false;
+        box->clear();
+        hideLookups();
+        LookupArmed = true;
+        box->setFocus();
+    };
+    if (!found) {
+        op().inform(this, kUnknownCode.arg(code.toUpper()));
+        clearBox();
+        return true;
+    }
+    if (found->arrived()) {
+        op().inform(this, kCodeArrived.arg(found->name, found->code, found->vid));
+        clearBox();
+        return true;
+    }
+    if (found->date != QDate::currentDate()
+        && !op().askYesNo(this, kCodeOtherDay.arg(found->name, found->date.toString(QStringLiteral("dd/MM/yyyy"))))) {
+        clearBox();
+        return true;
+    }
+    chooseExpected(*found, true);
+    return true;
 }
 
 void VisitorEntryDialog::showVisitorAt(int row)
@@ -900,6 +1044,8 @@ void VisitorEntryDialog::chooseVisitor(int row, bool moveOn)
     if (row < 0 || row >= NameLookup.recordCount())
         return;
     showVisitorAt(row);
+    // Another visitor than the expected one chosen before.
+    forgetExpected();
     LookupArmed = false;
     txtvname->setText(NameLookup.text(QStringLiteral("vname")));
     lstvname->hide();
@@ -988,13 +1134,17 @@ bool VisitorEntryDialog::eventFilter(QObject *watched, QEvent *event)
             else if (list == lstemp)
                 chooseEmployee(list->currentRow());
             else
-                chooseVisitor(list->currentRow());
+                chooseListedVisitor(list->currentRow());
         }
     } else if (type == QEvent::MouseButtonPress && watched == img1) {
         hideLookups();
     } else if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // A barcode reader types an invitation's code and Enter wherever the focus is.
+        if ((watched == txtvname || watched == txtdept || watched == txtemp) && enter
+            && takeScannedCode(static_cast<QLineEdit *>(watched)))
+            return true;
         if ((watched == txtdept || watched == txtemp) && enter) {
             (watched == txtdept ? lstdept : lstemp)->hide();
             moveOnFrom(static_cast<QWidget *>(watched));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpectedVisits.h"
 #include "Operator.h"
 #include "ResultSet.h"
 #include "VisitQueries.h"
@@ -87,6 +88,14 @@ private:
     void lookUpVisitors();
     void showVisitorAt(int row);
     void chooseVisitor(int row, bool moveOn = false);
+    // The name list: today's expected visitors first, then the returning visitors.
+    void chooseListedVisitor(int row, bool moveOn = false);
+    void offerExpected(const QString &typed);
+    // Fills whom to meet and who the visitor is from the expected visit; Save links the two.
+    void chooseExpected(const ExpectedVisit &expected, bool moveOn);
+    // A scanned invitation: the code and Enter typed into a box. False when the text is no code.
+    bool takeScannedCode(QLineEdit *box);
+    void forgetExpected();
     // Offers the employee the returning visitor met last time as the first entry of the employee list.
     bool offerLastMet(const ResultSet &latest);
     void hideLookups();
@@ -150,6 +159,9 @@ private:
     ResultSet DeptLookup;
     ResultSet NameLookup;
     ResultSet EmpLookup;
+    QList<ExpectedVisit> m_arriving; // the expected visitors at the top of the name list
+    QString m_expectedCode;          // the expected visit this visit is its arrival of
+    QLabel *lblExpectedLink;
     QImage m_photo;
     bool m_photoTaken = false; // the photo was captured here, not loaded with the visit
     bool m_capturing = false;  // a capture waits for the camera: the window takes no command

@@ -519,11 +519,11 @@ private Q_SLOTS:
         QWidget *bar = child<QWidget>(&window, "picBar");
         QCOMPARE(bar->width(), 3045 / 15);
 
-        const char *order[][2] = {{"PicCompany", "lblCompany"},         {"PicDepartment", "lblDepartment"},
-                                  {"picVisitorType", "lblVisitortype"}, {"picVisitor", "lblVisitorIn"},
-                                  {"Picture2", "lblVisitorOut"},        {"picInsideNow", "lblInsideNow"},
-                                  {"picReport", "lblReport"},           {"picPassword", "lblPassword"},
-                                  {"picExitButton", "lblExit"},         {"PicEmployee", "lblEmployee"}};
+        const char *order[][2] = {
+            {"PicCompany", "lblCompany"},     {"PicDepartment", "lblDepartment"}, {"picVisitorType", "lblVisitortype"},
+            {"picVisitor", "lblVisitorIn"},   {"picExpected", "lblExpected"},     {"Picture2", "lblVisitorOut"},
+            {"picInsideNow", "lblInsideNow"}, {"picReport", "lblReport"},         {"picPassword", "lblPassword"},
+            {"picExitButton", "lblExit"},     {"PicEmployee", "lblEmployee"}};
         // How each icon looks without the focus, to see that the focus shows on it.
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();

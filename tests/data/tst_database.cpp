@@ -772,7 +772,7 @@ private Q_SLOTS:
     void sqlServerLists()
     {
         const Dialect d(Dialect::SqlServer);
-        QCOMPARE(d.upgradeStatements().size(), 24);
+        QCOMPARE(d.upgradeStatements().size(), 25);
         QCOMPARE(d.upgradeStatements().at(17), QStringLiteral("Alter Table tblVisitorType Add ValidHours int"));
         QCOMPARE(d.upgradeStatements().at(18),
                  QStringLiteral("Create table tblWatchKey (KeyKind nvarchar(1), KeyValue nvarchar(100), vid nvarchar(12))"));
@@ -787,14 +787,19 @@ private Q_SLOTS:
                            "Action nvarchar(40), Subject nvarchar(100))"));
         QCOMPARE(d.upgradeStatements().at(22),
                  QStringLiteral("Create table tblSetting (SettingName nvarchar(50) primary key, SettingValue nvarchar(1000))"));
-        QCOMPARE(d.upgradeStatements().last(),
+        QCOMPARE(d.upgradeStatements().at(23),
                  QStringLiteral("Create table tblMailOutbox (vid nvarchar(12) primary key, Recipient nvarchar(50), "
                                 "Subject nvarchar(200), Body nvarchar(2000), CreatedAt DateTime, Attempts int, NextTry "
                                 "DateTime, ClaimedBy nvarchar(100), ClaimedAt DateTime, SentAt DateTime, LastError "
                                 "nvarchar(1000))"));
+        QCOMPARE(d.upgradeStatements().last(),
+                 QStringLiteral("Create table tblExpectedVisit (ExpCode nvarchar(12) primary key, ExpectedDate datetime, "
+                                "ExpectedTime nvarchar(5), VisitorName nvarchar(25), CompanyName nvarchar(100), Mobile "
+                                "nvarchar(15), EmployeeName nvarchar(25), DepartmentName nvarchar(30), Purpose "
+                                "nvarchar(20), Note nvarchar(150), vid nvarchar(12))"));
         QCOMPARE(d.deviceTableStatements().size(), 4);
         const QStringList tables = d.createBaseTables();
-        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 14);
+        QCOMPARE(tables.filter(QStringLiteral("create table")).size(), 15);
         QVERIFY(tables.first().contains(QLatin1String("vid nvarchar(12) collate Latin1_General_CI_AS primary key")));
         QVERIFY(!tables.join(QLatin1Char(' ')).contains(QLatin1String("citext")));
         QCOMPARE(Dialect(Dialect::SQLite).emptyTable(QStringLiteral("visitortemp")),
