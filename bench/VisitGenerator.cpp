@@ -318,6 +318,24 @@ Summary fill(Database &db, const Options &o)
             summary.watchListedNames << name;
         }
         watch.flush();
+        // The expected visitors of the last 30 days, 40 a day; those of past days arrived.
+        BulkInsert expected(db, QStringLiteral("tblExpectedVisit"),
+                            QStringLiteral("ExpCode,ExpectedDate::date,ExpectedTime,VisitorName,CompanyName,Mobile,"
+                                           "EmployeeName,DepartmentName,Purpose,Note,vid")
+                                .split(QLatin1Char(',')));
+        int code = 0;
+        for (int d = 29; d >= 0; --d) {
+            const QDate day = o.lastDay.addDays(-d);
+            for (int e = 1; e <= 40; ++e) {
+                const Visitor &who = visitors[pick(visitorCount)];
+                const Employee &whom = employees[pick(employees.size())];
+                expected.add({QStringLiteral("EV%1").arg(++code, 8, 10, QLatin1Char('0')), day,
+                              QTime(9, 0).addSecs(e * 600).toString(QStringLiteral("HH:mm")), who.name.left(25),
+                              who.company, who.phone, whom.name.left(25), QString(), QStringLiteral("Official"),
+                              QString(), d > 0 ? VisitId(day, e).text() : QString()});
+            }
+        }
+        expected.flush();
         db.commit();
     } catch (...) {
         db.rollback();

@@ -10,6 +10,7 @@
 #include "DepartmentQueries.h"
 #include "DeskQueries.h"
 #include "EmployeeQueries.h"
+#include "ExpectedVisits.h"
 #include "InsideQueries.h"
 #include "Probes.h"
 #include "ProgramFolder.h"
@@ -127,6 +128,11 @@ QList<Case> cases(const Keys &k)
                      [&k, letters](Database &db, int i) {
                          VisitQueries(db).returningVisitorsStartingWith(typed(k.names, i, letters, "Xqz"));
                      }};
+    list << Case{QStringLiteral("Expected-visitor look-up, entry window (today's, 1 to 3 letters)"), 0.2, 1,
+                 [&k](Database &db, int i) {
+                     ExpectedQueries(db).arrivingStartingWith(k.lastDay, typed(k.names, i, 1 + i % 3, "Xqz"),
+                                                              VisitQueries::LookupRows);
+                 }};
     // The search does nothing for an empty box: no row for one.
     for (int letters : {1, 2, 3, 4, 0})
         list << Case{QStringLiteral("Visitor search by name, first screen, %1").arg(prefixName(letters)), 3, 5,
