@@ -4,6 +4,7 @@
 #include "ExpectedVisits.h"
 #include "ExpectedVisitsDialog.h"
 #include "InsideNowDialog.h"
+#include "MailSettings.h"
 #include "MainWindow.h"
 #include "TestDesk.h"
 #include "VisitId.h"
@@ -482,11 +483,22 @@ private Q_SLOTS:
                  QStringLiteral("Expected visitor %1: meets Rahul Verma, 00:00").arg(code));
         QCOMPARE(focusName(), QStringLiteral("txtvAddress"));
 
+        // The host is mailed about an expected visitor's arrival as about any visit.
+        MailSettings mail;
+        mail.server = QStringLiteral("127.0.0.1");
+        mail.sender = QStringLiteral("desk@example.com");
+        mail.store(desk.db());
+        desk.db().execute(QStringLiteral("update tblemployee set E_mail = ? where EmpName = ?"),
+                          {QStringLiteral("rahul@example.com"), QStringLiteral("Rahul Verma")});
+
         type(&w, "txtvAddress", "Pune");
         click(&w, "cmdCapture");
         desk.oper().queueAnswer(Answer::No);
         click(&w, "CmdSave");
         const QString stored = VisitId(today(), VisitId::parse(shownId)->counter() + 1).text();
+        QCOMPARE(desk.count(QStringLiteral("select * from tblMailOutbox where vid = ? and Recipient = ?"),
+                            {stored, QStringLiteral("rahul@example.com")}),
+                 1);
         QCOMPARE(desk.oper().texts(),
                  (QStringList{"This ID was taken by another desk; the visit is saved as " + stored + ".", kAskPrint}));
         QCOMPARE(desk.db()
