@@ -83,8 +83,11 @@ int runBatches(Database &db, const QDate &firstKept, const QString &user, const 
         clearVisits(db, vids);
         const int done = cleared + int(vids.size());
         const bool last = !more || (goOn && !goOn(done));
-        if (last)
+        if (last) {
+            // Expected visitors of the days due are of no more use and hold names and mobile numbers.
+            db.execute(QStringLiteral("delete from tblExpectedVisit where ExpectedDate < ?"), {firstKept});
             AuditTrail::record(db, user, AuditTrail::RetentionRun, visitCount(done));
+        }
         tx.commit();
         cleared = done;
         removePhotoFiles(vids);
@@ -217,7 +220,9 @@ Visitor visitorOf(Database &db, const QString &vid)
         visitor.visits << vid;
         return visitor;
     }
-    const QVariantList same = {name, chosen.text(QStringLiteral("vaddress")), chosen.text(QStringLiteral("phoneno"))};
+    visitor.name = name;
+    visitor.phone = chosen.text(QStringLiteral("phoneno"));
+    const QVariantList same = {name, chosen.text(QStringLiteral("vaddress")), visitor.phone};
     visitor.visits = texts(db.query(QStringLiteral("select a.vid from tblvisitormaster a where a.vname = ? and "
                                                    "coalesce(a.vaddress, '') = ? and coalesce(a.phoneno, '') = ? "
                                                    "order by a.ddate, a.vid"),
@@ -242,6 +247,11 @@ Forget forget(Database &db, const QString &vid, const QString &user, int *cleare
     if (visitor.listed > 0)
         return Forget::OnWatchList;
     clearVisits(db, visitor.visits);
+    // The visitor as a host announced them: arrived as one of these visits, or still expected.
+    for (const QString &visit : visitor.visits)
+        db.execute(QStringLiteral("delete from tblExpectedVisit where vid = ?"), {visit});
+    db.execute(QStringLiteral("delete from tblExpectedVisit where VisitorName = ? and coalesce(Mobile, '') = ?"),
+               {visitor.name, visitor.phone});
     AuditTrail::record(db, user, AuditTrail::VisitorForgotten,
                        vid.trimmed() + QStringLiteral(", ") + visitCount(visitor.visits.size()));
     tx.commit();

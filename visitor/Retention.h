@@ -43,7 +43,8 @@ Scope scope(Database &db, const QDate &firstKept);
 
 // Clears the visits due, a batch a transaction; after each batch goOn hears how many visits are
 // cleared so far and answers whether to go on. The last batch's transaction holds the one audit row
-// of the run ("retention run", with the count). Gives the number of visits cleared. Throws DbError:
+// of the run ("retention run", with the count) and removes the expected visits of the days due.
+// Gives the number of visits cleared. Throws DbError:
 // the batches committed before it stay cleared, and a row of their count is still added when it can be.
 int run(Database &db, const QDate &firstKept, const QString &user, const std::function<bool(int cleared)> &goOn,
         int batchVisits = BatchVisits);
@@ -62,12 +63,16 @@ struct Visitor
     QStringList visits;  // every visit of the visitor, the chosen one included
     int listed = 0;      // of them, visits flagged on the watch list
     bool cleared = false; // the chosen visit holds no name any more: nothing identifies its visitor
+    QString name;
+    QString phone;
 };
 // Empty (no visits) when the chosen visit is gone. Throws DbError.
 Visitor visitorOf(Database &db, const QString &vid);
 
 enum class Forget { Cleared, OnWatchList, NothingToClear };
-// Clears the personal details of every visit of the chosen visit's visitor, with one audit row naming
+// Clears the personal details of every visit of the chosen visit's visitor, and removes the visitor's
+// expected visits (those that arrived as these visits, and those of the same name and mobile number
+// still expected), with one audit row naming
 // the chosen visit and the count; refuses while any of them is on the watch list. cleared gets the
 // number of visits cleared. Throws DbError.
 Forget forget(Database &db, const QString &vid, const QString &user, int *cleared = nullptr);

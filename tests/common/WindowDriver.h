@@ -47,6 +47,17 @@ inline void erase(QWidget *window, const char *name)
     QTest::keyClick(box, Qt::Key_Delete);
 }
 
+// Types the digits of a time into a masked time box, over what it held.
+inline void typeTime(QWidget *window, const char *name, const QString &digits)
+{
+    QLineEdit *box = child<QLineEdit>(window, name);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    box->home(false);
+    QTest::keyClicks(box, digits);
+}
+
 inline QString text(QWidget *window, const char *name)
 {
     return child<QLineEdit>(window, name)->text();

@@ -126,16 +126,6 @@ class TestMail : public QObject
 {
     Q_OBJECT
 
-    static void typeTime(QWidget *w, const char *box, const QString &digits)
-    {
-        auto *time = child<QLineEdit>(w, box);
-        time->setFocus();
-        time->selectAll();
-        QTest::keyClick(time, Qt::Key_Delete);
-        time->home(false);
-        QTest::keyClicks(time, digits);
-    }
-
     // The operator stores a new visit for Rahul Verma of Accounts in the entry window.
     static void storeVisit(TestDesk &desk)
     {

@@ -168,16 +168,6 @@ class TestAudit : public QObject
 {
     Q_OBJECT
 
-    static void typeTime(QWidget *w, const char *box, const QString &digits)
-    {
-        auto *time = child<QLineEdit>(w, box);
-        time->setFocus();
-        time->selectAll();
-        QTest::keyClick(time, Qt::Key_Delete);
-        time->home(false);
-        QTest::keyClicks(time, digits);
-    }
-
     // New, then what an operator types for a first-time visitor, photo included.
     static void typeNewVisit(VisitorEntryDialog &w)
     {

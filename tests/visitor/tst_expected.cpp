@@ -110,16 +110,6 @@ class TestExpected : public QObject
 {
     Q_OBJECT
 
-    static void typeTime(QWidget *w, const char *box, const QString &digits)
-    {
-        auto *time = child<QLineEdit>(w, box);
-        time->setFocus();
-        time->selectAll();
-        QTest::keyClick(time, Qt::Key_Delete);
-        time->home(false);
-        QTest::keyClicks(time, digits);
-    }
-
 private Q_SLOTS:
     // The rows of a file as the import reads them, checked against a small master: which are good
     // (whole), which are bad (by line and every reason), or why the whole file is refused.

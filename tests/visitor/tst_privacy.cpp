@@ -50,6 +50,24 @@ QImage photoOf(const QColor &colour)
 
 // A visit with every personal detail filled, as the desk stores it; with a photo (file and stored copy)
 // when asked.
+// An expected visit as a host announces one, arrived as vid when given.
+void addExpected(Database &db, const QString &code, const QDate &day, const QString &name, const QString &mobile,
+                 const QString &vid = {})
+{
+    db.execute(QStringLiteral("insert into tblExpectedVisit (ExpCode, ExpectedDate, VisitorName, Mobile, "
+                              "EmployeeName, vid) values (?, ?, ?, ?, 'Rahul Verma', ?)"),
+               {code, day, name, mobile, vid.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(vid)});
+}
+
+QStringList expectedCodes(TestDesk &desk)
+{
+    QStringList codes;
+    ResultSet rows = desk.db().query(QStringLiteral("select ExpCode from tblExpectedVisit order by ExpCode"));
+    for (; !rows.eof(); rows.moveNext())
+        codes << rows.text(0);
+    return codes;
+}
+
 void addFullVisit(Database &db, const QString &vid, const QDate &day, bool photo,
                   const QString &name = QStringLiteral("Asha Rao"), const QString &phone = QStringLiteral("9811100001"),
                   const QString &address = QStringLiteral("4 Park Street"))
@@ -179,6 +197,10 @@ private slots:
         const QDate today = QDate::currentDate();
         const Ages a = addVisitsOfEveryAge(desk, today);
         const QStringList whole{a.firstKept, a.recent, a.listed};
+        addExpected(desk.db(), QStringLiteral("EV00000001"), today.addDays(-31), QStringLiteral("Old Guest"),
+                    QStringLiteral("9800000011"));
+        addExpected(desk.db(), QStringLiteral("EV00000002"), today.addDays(-30), QStringLiteral("Kept Guest"),
+                    QStringLiteral("9800000012"));
         QMap<QString, QVariantList> before;
         for (const QString &vid : whole)
             before.insert(vid, visitRow(desk.db(), vid));
@@ -230,6 +252,7 @@ private slots:
         // The watch list still recognises its visitor.
         QVERIFY(WatchKeys::firstMatch(desk.db(), QStringLiteral("Vikram Rao"), QString(), QString()).has_value());
         QCOMPARE(auditRows(desk, AuditTrail::RetentionRun), QStringList{"Admin | 4 visits"});
+        QCOMPARE(expectedCodes(desk), QStringList{"EV00000002"});
 
         // A second run finds nothing left to clear.
         click(&w, "cmdRun");
@@ -437,6 +460,12 @@ private slots:
         // Same name, another mobile number: another visitor.
         addFullVisit(desk.db(), idOf(day, 2), day, true, QStringLiteral("Asha Rao"), QStringLiteral("9822200002"));
         const QVariantList other = visitRow(desk.db(), idOf(day, 2));
+        addExpected(desk.db(), QStringLiteral("EV00000001"), day, QStringLiteral("Asha Rao"),
+                    QStringLiteral("9811100001"), idOf(day, 1));
+        addExpected(desk.db(), QStringLiteral("EV00000002"), day.addDays(9), QStringLiteral("asha rao"),
+                    QStringLiteral("9811100001"));
+        addExpected(desk.db(), QStringLiteral("EV00000003"), day.addDays(9), QStringLiteral("Asha Rao"),
+                    QStringLiteral("9822200002"));
 
         VisitorSearchDialog w;
         showActive(&w);
@@ -455,6 +484,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(isCleared(desk, idOf(day.addDays(i), 1)));
         QCOMPARE(visitRow(desk.db(), idOf(day, 2)), other);
+        QCOMPARE(expectedCodes(desk), QStringList{"EV00000003"});
         QVERIFY(QFile::exists(VisitPhotos::localPath(idOf(day, 2))));
         QCOMPARE(auditRows(desk, AuditTrail::VisitorForgotten),
                  QStringList{QStringLiteral("Admin | %1, 3 visits").arg(idOf(day.addDays(1), 1))});

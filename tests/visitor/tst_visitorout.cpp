@@ -49,15 +49,7 @@ class TestVisitorOut : public QObject
                                .employeeName = "Rahul Verma"});
     }
 
-    static void typeTime(QWidget *w, const QString &digits)
-    {
-        auto *box = child<QLineEdit>(w, "txtvouttimeOri");
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        box->home(false);
-        QTest::keyClicks(box, digits);
-    }
+    static void typeTime(QWidget *w, const QString &digits) { ::typeTime(w, "txtvouttimeOri", digits); }
 
     // Search, and the visit picked in the search window.
     // A barcode scanner reads the pass: it types the ID and Enter where the window put the focus.
