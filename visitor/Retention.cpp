@@ -37,8 +37,8 @@ QStringList texts(const ResultSet &rows)
     return values;
 }
 
-// Blanks the visits' details and deletes their stored photos and pass rows; part of the caller's
-// transaction.
+// Blanks the visits' details and deletes their stored photos, pass rows and mails to their hosts
+// (which name the visitor); part of the caller's transaction.
 void clearVisits(Database &db, const QStringList &vids)
 {
     for (const QString &vid : vids) {
@@ -48,6 +48,7 @@ void clearVisits(Database &db, const QStringList &vids)
         db.execute(QStringLiteral("delete from tblVisitPhoto where vid = ?"), {vid});
         db.execute(QStringLiteral("delete from visitorimg where Vid = ?"), {vid});
         db.execute(QStringLiteral("delete from visitortemp where vid = ?"), {vid});
+        db.execute(QStringLiteral("delete from tblMailOutbox where vid = ?"), {vid});
     }
 }
 

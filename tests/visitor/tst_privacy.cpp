@@ -201,6 +201,11 @@ private slots:
                     QStringLiteral("9800000011"));
         addExpected(desk.db(), QStringLiteral("EV00000002"), today.addDays(-30), QStringLiteral("Kept Guest"),
                     QStringLiteral("9800000012"));
+        // The mails to the hosts name the visitor.
+        for (const QString &vid : {a.old, a.recent})
+            desk.db().execute(QStringLiteral("insert into tblMailOutbox (vid, Recipient, Subject, Body) values (?, ?, ?, ?)"),
+                              {vid, QStringLiteral("rahul@example.com"), QStringLiteral("Visitor arrived: Asha Rao"),
+                               QStringLiteral("Asha Rao has arrived to meet you.")});
         QMap<QString, QVariantList> before;
         for (const QString &vid : whole)
             before.insert(vid, visitRow(desk.db(), vid));
@@ -253,6 +258,8 @@ private slots:
         QVERIFY(WatchKeys::firstMatch(desk.db(), QStringLiteral("Vikram Rao"), QString(), QString()).has_value());
         QCOMPARE(auditRows(desk, AuditTrail::RetentionRun), QStringList{"Admin | 4 visits"});
         QCOMPARE(expectedCodes(desk), QStringList{"EV00000002"});
+        QCOMPARE(desk.count(QStringLiteral("select * from tblMailOutbox where vid = ?"), {a.old}), 0);
+        QCOMPARE(desk.count(QStringLiteral("select * from tblMailOutbox where vid = ?"), {a.recent}), 1);
 
         // A second run finds nothing left to clear.
         click(&w, "cmdRun");
