@@ -35,6 +35,7 @@ public:
     QVariant value(const QString &name) const;
     QVariant value(int column) const;
     bool isNull(const QString &name) const { return isNullValue(value(name)); }
+    bool isNull(int column) const { return isNullValue(value(column)); }
 
     // Convenience readers that tolerate how each driver hands values back.
     QString text(const QString &name) const { return toText(value(name)); }

@@ -406,6 +406,8 @@ private Q_SLOTS:
         QCOMPARE(rs.text(1), QStringLiteral("beta"));
         rs.moveNext();
         QVERIFY(rs.isNull(QStringLiteral("NAME")));
+        QVERIFY(rs.isNull(1));
+        QVERIFY(!rs.isNull(0));
         rs.moveNext();
         rs.moveNext();
         QVERIFY(rs.eof());
