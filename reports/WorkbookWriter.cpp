@@ -304,13 +304,15 @@ void directoryEntry(QByteArray &out, QStringView name, quint8 type, quint32 chil
 }
 
 // Puts the Workbook stream in a compound file (version 3). A workbook under 4096 bytes goes
-// into the mini stream, as readers look for it there by its size.
-QByteArray compoundFile(const QByteArray &workbook)
+// into the mini stream, as readers look for it there by its size. A larger one is left out of the
+// bytes given, so that a report is never held twice: *workbookAt then tells where its bytes go.
+QByteArray compoundFile(const QByteArray &workbook, qsizetype *workbookAt)
 {
+    *workbookAt = -1;
     QByteArray file(SectorSize, '\0');
-    file.reserve(SectorSize + workbook.size() + workbook.size() / 64 + 4 * SectorSize);
+    file.reserve(SectorSize + workbook.size() / 64 + 5 * SectorSize);
     QList<quint32> fat;
-    auto addChain = [&](const char *data, qsizetype size) -> quint32 {
+    auto addChain = [&](const char *data, qsizetype size, bool leftOut = false) -> quint32 {
         if (size == 0)
             return EndOfChain;
         const quint32 first = quint32(fat.size());
@@ -318,7 +320,10 @@ QByteArray compoundFile(const QByteArray &workbook)
         for (qsizetype i = 1; i < sectors; ++i)
             fat.append(first + quint32(i));
         fat.append(EndOfChain);
-        file.append(data, size);
+        if (leftOut)
+            *workbookAt = file.size();
+        else
+            file.append(data, size);
         file.append(sectors * SectorSize - size, '\0');
         return first;
     };
@@ -345,7 +350,7 @@ QByteArray compoundFile(const QByteArray &workbook)
         miniStreamStart = addChain(miniStream.constData(), miniStream.size());
         miniStreamSize = quint32(miniStream.size());
     } else {
-        workbookStart = addChain(workbook.constData(), workbook.size());
+        workbookStart = addChain(workbook.constData(), workbook.size(), true);
     }
 
     QByteArray directory;
@@ -699,13 +704,20 @@ bool WorkbookWriter::save(const QString &path, QString *error) const
     if (m_sheets.isEmpty())
         return fail(QStringLiteral("The workbook has no sheet."));
 
-    const QByteArray file = compoundFile(workbookStream());
+    const QByteArray workbook = workbookStream();
+    qsizetype workbookAt = -1;
+    const QByteArray file = compoundFile(workbook, &workbookAt);
     const QString where = QDir::toNativeSeparators(path);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Could not write %1: %2").arg(where, out.errorString()));
+    auto write = [&out](const char *data, qsizetype size) { return out.write(data, size) == size; };
+    const bool written = workbookAt < 0 ? write(file.constData(), file.size())
+                                        : write(file.constData(), workbookAt)
+                                              && write(workbook.constData(), workbook.size())
+                                              && write(file.constData() + workbookAt, file.size() - workbookAt);
     // commit() does not notice when the last flush fails, so flush and check before it.
-    if (out.write(file) != file.size() || !out.flush()) {
+    if (!written || !out.flush()) {
         const QString why = out.errorString();
         out.cancelWriting();
         return fail(QStringLiteral("Could not write %1: %2").arg(where, why));
