@@ -52,6 +52,17 @@ bool keptPrepared(const QString &sql)
     return false;
 }
 
+// Moving a cursor changes no table: the kept statements stay.
+bool cursorStatement(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed();
+    for (const char *verb : {"declare ", "fetch ", "close "}) {
+        if (head.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 // A statement whose columns are its table's ("select *"): once the table changes, a server refuses
 // to run it prepared as it was, and Qt's SQLite driver would read it as the columns it had.
 bool columnsFollowTable(const QString &sql)
@@ -392,7 +403,7 @@ std::shared_ptr<QSqlQuery> Database::run(const QString &sql, const QVariantList 
     if (kept)
         *kept = q != nullptr;
     if (!q) {
-        if (!keptPrepared(sql))
+        if (!keptPrepared(sql) && !cursorStatement(sql))
             forgetPrepared();
         q = std::make_shared<QSqlQuery>(handle());
         q->setForwardOnly(true);
@@ -475,6 +486,25 @@ ResultSet Database::readRows(QSqlQuery &q, int maxRows) const
 int Database::queryInBatches(const QString &sql, const QVariantList &values, int batchRows,
                              const std::function<void(const ResultSet &)> &eachBatch)
 {
+    // psqlODBC reads a whole result into the client before handing over its first row: inside a
+    // transaction a cursor makes PostgreSQL send it a batch at a time.
+    const bool cursor = m_dialect.kind() == Dialect::PostgreSQL && m_inTransaction;
+    if (cursor) {
+        execute(QStringLiteral("declare frontgate_batches no scroll cursor for ") + sql, values);
+        const QString fetch = QStringLiteral("fetch forward %1 from frontgate_batches").arg(batchRows);
+        int read = 0;
+        for (;;) {
+            const ResultSet batch = query(fetch);
+            if (batch.recordCount() > 0) {
+                read += batch.recordCount();
+                eachBatch(batch);
+            }
+            if (batch.recordCount() < batchRows)
+                break;
+        }
+        execute(QStringLiteral("close frontgate_batches"));
+        return read;
+    }
     const std::shared_ptr<QSqlQuery> q = run(sql, values);
     int read = 0;
     try {

@@ -376,6 +376,38 @@ private Q_SLOTS:
         QCOMPARE(now.text(QStringLiteral("Region")), QStringLiteral("North"));
     }
 
+    // A long result comes a batch at a time, in a transaction (PostgreSQL: through a cursor) or not.
+    void rowsInBatches_data() { TestDesk::addBackendRows(); }
+    void rowsInBatches()
+    {
+        QFETCH(QString, backend);
+        TestDesk desk(backend);
+        for (int i = 1; i <= 5; ++i)
+            desk.db().execute(QStringLiteral("insert into tblCompany (CompanyCode, CompanyName) values (?, ?)"),
+                              {QStringLiteral("00%1").arg(i), QStringLiteral("Company %1").arg(i)});
+        const QString sql = QStringLiteral("select CompanyName from tblCompany where CompanyCode > ? order by CompanyCode");
+        for (const bool inTransaction : {false, true}) {
+            std::optional<Transaction> tx;
+            if (inTransaction)
+                tx.emplace(desk.db());
+            QList<int> sizes;
+            QStringList names;
+            const int read = desk.db().queryInBatches(sql, {QStringLiteral("001")}, 2, [&](const ResultSet &batch) {
+                sizes << batch.recordCount();
+                for (int r = 0; r < batch.recordCount(); ++r)
+                    names << ResultSet::toText(batch.row(r).at(0));
+            });
+            QCOMPARE(read, 4);
+            QCOMPARE(sizes, (QList<int>{2, 2}));
+            QCOMPARE(names.first(), QStringLiteral("Company 2"));
+            QCOMPARE(names.last(), QStringLiteral("Company 5"));
+        }
+        // The cursor is closed: the same read runs again in one transaction.
+        Transaction tx(desk.db());
+        for (int again = 0; again < 2; ++again)
+            QCOMPARE(desk.db().queryInBatches(sql, {QStringLiteral("")}, 3, [](const ResultSet &) {}), 5);
+    }
+
     // A read leaves nothing open behind it: the embedded file's log can be folded in at once.
     void keptReadHoldsNoSnapshot()
     {
