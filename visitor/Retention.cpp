@@ -63,11 +63,6 @@ void removePhotoFiles(const QStringList &vids)
     }
 }
 
-QString visitCount(int visits)
-{
-    return visits == 1 ? QStringLiteral("1 visit") : QStringLiteral("%1 visits").arg(visits);
-}
-
 // The batches of a run; cleared counts the visits of the batches committed.
 int runBatches(Database &db, const QDate &firstKept, const QString &user, const std::function<bool(int)> &goOn,
                int batchVisits, int &cleared)
@@ -98,6 +93,11 @@ int runBatches(Database &db, const QDate &firstKept, const QString &user, const 
 }
 
 } // namespace
+
+QString visitCount(int visits)
+{
+    return visits == 1 ? QStringLiteral("1 visit") : QStringLiteral("%1 visits").arg(visits);
+}
 
 int keepDays(Database &db)
 {

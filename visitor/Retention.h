@@ -24,6 +24,9 @@ constexpr int BatchVisits = 500;
 // The longest period the setting takes: a hundred years.
 constexpr int MaximumDays = 36500;
 
+// "1 visit", "2 visits": how messages and the audit trail count visits.
+QString visitCount(int visits);
+
 // The days set for the site; 0 when retention is off. Throws DbError.
 int keepDays(Database &db);
 // Stores the days (0: off), with its audit row. Throws DbError.

@@ -30,11 +30,6 @@ QString dayText(const QDate &day)
 {
     return day.toString(QStringLiteral("dd/MM/yyyy"));
 }
-
-QString visits(int count)
-{
-    return count == 1 ? QStringLiteral("1 visit") : QStringLiteral("%1 visits").arg(count);
-}
 } // namespace
 
 RetentionDialog::RetentionDialog(QWidget *parent) : QDialog(parent)
@@ -116,7 +111,7 @@ void RetentionDialog::clearNow()
         op().inform(this, kNothing.arg(dayText(firstKept)), Operator::Icon::Information);
         return;
     }
-    if (!op().askYesNo(this, kAsk.arg(visits(due.visits), dayText(firstKept)).arg(due.photos)))
+    if (!op().askYesNo(this, kAsk.arg(Retention::visitCount(due.visits), dayText(firstKept)).arg(due.photos)))
         return;
     runWithProgress(this, firstKept, due.visits);
 }
@@ -149,7 +144,7 @@ int RetentionDialog::runWithProgress(QWidget *parent, const QDate &firstKept, in
     progress.close();
     if (quiet && cleared == 0 && !stopped)
         return cleared;
-    op().inform(parent, (stopped ? kStopped : kDone).arg(visits(cleared)), Operator::Icon::Information);
+    op().inform(parent, (stopped ? kStopped : kDone).arg(Retention::visitCount(cleared)), Operator::Icon::Information);
     return cleared;
 }
 

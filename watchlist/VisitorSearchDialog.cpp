@@ -32,10 +32,6 @@ const QString ForgetListed =
                    "them from the Defaulter Master first.");
 const QString Forgotten = QStringLiteral("The visitor's personal details were cleared from %1.");
 
-QString visitCount(int count)
-{
-    return count == 1 ? QStringLiteral("1 visit") : QStringLiteral("%1 visits").arg(count);
-}
 } // namespace
 
 VisitorSearchDialog::VisitorSearchDialog(QWidget *parent) : QDialog(parent)
@@ -182,17 +178,17 @@ void VisitorSearchDialog::forgetVisitor()
             return;
         }
         if (visitor.listed > 0) {
-            op().inform(this, ForgetListed.arg(visitCount(visitor.listed)),
+            op().inform(this, ForgetListed.arg(Retention::visitCount(visitor.listed)),
                         Operator::Icon::Information);
             return;
         }
-        if (!op().askYesNo(this, AskForget.arg(visitCount(visitor.visits.size()))))
+        if (!op().askYesNo(this, AskForget.arg(Retention::visitCount(visitor.visits.size()))))
             return;
         outcome = Retention::forget(db, vid, appState().LoginUser, &cleared);
         if (outcome == Retention::Forget::OnWatchList) {
             // Listed by another desk between the question and the answer.
             const int listed = Retention::visitorOf(db, vid).listed;
-            op().inform(this, ForgetListed.arg(visitCount(listed)),
+            op().inform(this, ForgetListed.arg(Retention::visitCount(listed)),
                         Operator::Icon::Information);
             return;
         }
@@ -204,7 +200,7 @@ void VisitorSearchDialog::forgetVisitor()
         op().inform(this, AlreadyCleared, Operator::Icon::Information);
         return;
     }
-    op().inform(this, Forgotten.arg(visitCount(cleared)), Operator::Icon::Information);
+    op().inform(this, Forgotten.arg(Retention::visitCount(cleared)), Operator::Icon::Information);
     // The list shows the visits as they are now.
     search(txtsearch->text());
 }
